@@ -6,8 +6,8 @@ namespace
 {
 
 // Column 1 in run-length form: the first row of each of the 655 factors, with the factor in
-// thousandths: a smooth monotone curve through the known points of the correction, quantised to steps of
-// 0.001 or 0.002; rows 0 to 493 hold 0.951, row 6249 is the first of 1.0.
+// thousandths. A smooth monotone curve through the known points of the correction, quantised to
+// steps of 0.001 or 0.002; rows 0 to 493 hold 0.951, row 6249 is the first of 1.0.
 struct FactorRun
 {
   int32_t firstRow;
@@ -15,9 +15,9 @@ struct FactorRun
 };
 
 constexpr FactorRun kFactorRuns[] = {
-    {0, 951},      {494, 953},    {756, 955},    {1170, 956},   {1562, 958},   {1900, 959},   {2095, 960},
-    {2351, 962},   {2579, 963},   {2720, 964},   {2922, 966},   {3114, 967},   {3299, 969},   {3478, 970},
-    {3596, 971},   {3770, 973},   {3943, 974},   {4057, 975},   {4221, 977},   {4377, 978},   {4528, 980},
+    {0, 951},      {494, 953},    {1316, 955},   {1540, 956},   {1731, 958},   {1928, 959},   {2077, 960},
+    {2301, 962},   {2519, 963},   {2662, 964},   {2870, 966},   {3073, 967},   {3270, 969},   {3460, 970},
+    {3585, 971},   {3766, 973},   {3943, 974},   {4057, 975},   {4221, 977},   {4377, 978},   {4528, 980},
     {4673, 981},   {4815, 983},   {4955, 984},   {5092, 986},   {5228, 987},   {5362, 989},   {5492, 990},
     {5618, 992},   {5739, 993},   {5855, 995},   {5965, 996},   {6034, 997},   {6126, 999},   {6249, 1000},
     {6283, 1001},  {6388, 1003},  {6496, 1004},  {6607, 1006},  {6722, 1007},  {6840, 1009},  {6959, 1010},
