@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/filters/Filter.h"
+#include "platform/filters/PoleFilterBase.h"
+
+namespace Dsp::Butterworth::Design
+{
+
+// Butterworth band-stop of order 1 to kMaxOrder whose -3 dB edges lie geometrically around the
+// centre (see LogBandStopTransform). Parameter array: 0 sample rate (Hz), 1 order, 2 centre
+// frequency (Hz), 3 width ratio (1 = two octaves; larger is narrower).
+class BandStop1 : public PoleFilterBase
+{
+public:
+  static constexpr Kind kKind = Kind::kBandStop;
+  static constexpr const char* kName = "Butterworth Band Stop";
+  static constexpr int kNumParams = 4;
+  static ParamInfo GetParamInfo(int index);
+
+  void SetupBandStop1(int order, double sampleRate, double centreFrequency, double width) noexcept;
+  void SetParams(const Params& p) noexcept { SetupBandStop1(OrderFromParam(p[1]), p[0], p[2], p[3]); }
+};
+
+} // namespace Dsp::Butterworth::Design
