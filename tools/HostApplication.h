@@ -33,6 +33,18 @@ public:
   int PumpOnce();
   // Pumps for the given time, sleeping between due times.
   void RunFor(std::chrono::milliseconds duration);
+  // Pumps until done() holds or the timeout passes; returns whether done() held.
+  template <class Done> bool RunUntil(Done done, std::chrono::milliseconds timeout)
+  {
+    const Clock::time_point end = Clock::now() + timeout;
+    while (!done())
+    {
+      if (Clock::now() >= end)
+        return false;
+      RunFor(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
   int NumTimers() const { return static_cast<int>(mTimers.size()); }
   // References plug-ins hold on this object (it is owned by the host and never deletes itself).
   vst3::uint32 RefCount() const { return mRefCount.load(); }

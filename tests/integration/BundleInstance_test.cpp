@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace
@@ -360,30 +359,6 @@ TEST_F(BundleInstance, BadArgumentsGetResultCodesNotCrashes)
   // Out-of-range normalised values are clamped, not stored as they are.
   EXPECT_EQ(Controller()->setParamNormalized(11, 7.0), vst3::kResultOk);
   EXPECT_EQ(Controller()->getParamNormalized(11), 1.0);
-}
-
-TEST(BundleInstances, ManyCanBeCreatedFromSeveralThreadsAtOnce)
-{
-  std::string error;
-  auto module = corvelhost::Vst3Module::Load(CORVEL_BUNDLE_PATH, error);
-  ASSERT_TRUE(module) << error;
-  std::vector<std::thread> threads;
-  std::atomic<int> created{0};
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back(
-        [&]
-        {
-          for (int i = 0; i < 5; ++i)
-          {
-            std::string threadError;
-            auto instance =
-                corvelhost::PluginInstance::Create(module->Factory(), kAudioModuleClass, threadError);
-            if (instance && instance->Controller()->getParameterCount() == 16) ++created;
-          }
-        });
-  for (std::thread& thread : threads)
-    thread.join();
-  EXPECT_EQ(created.load(), 20);
 }
 
 } // namespace

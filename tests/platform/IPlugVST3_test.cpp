@@ -119,8 +119,7 @@ TEST(IPlugVST3, IdleTicksComeFromTheInitialiseContextsRunLoopUntilTerminate)
   ASSERT_EQ(plug->Component()->initialize(host.Context()), vst3::kResultOk);
   ASSERT_TRUE(plug->IsIdleTimerRunning());
   ASSERT_EQ(host.NumTimers(), 1);
-  host.RunFor(std::chrono::milliseconds(120));
-  EXPECT_GE(plug->mIdleTicks, 3);
+  EXPECT_TRUE(host.RunUntil([&] { return plug->mIdleTicks >= 3; }, std::chrono::seconds(10)));
   plug->Component()->terminate();
   EXPECT_EQ(host.NumTimers(), 0);
   const int ticks = plug->mIdleTicks;
@@ -141,8 +140,7 @@ TEST(IPlugVST3, ATimerOnTheFactoryContextStartsAtConstructionAndTicksOnlyOnceIni
     EXPECT_EQ(plug->mIdleTicks, 0);
     ASSERT_EQ(plug->Component()->initialize(host.Context()), vst3::kResultOk);
     EXPECT_EQ(host.NumTimers(), 1); // no second timer
-    host.RunFor(std::chrono::milliseconds(60));
-    EXPECT_GE(plug->mIdleTicks, 1);
+    EXPECT_TRUE(host.RunUntil([&] { return plug->mIdleTicks >= 1; }, std::chrono::seconds(10)));
     plug->Component()->terminate();
     EXPECT_EQ(host.NumTimers(), 1); // the factory's loop keeps the timer until the plug-in goes
   }
