@@ -18,6 +18,7 @@
 //  - Idle ticks (main thread, every 20 ms): OnIdle. A host that lends no run loop, neither to the
 //    factory nor through the initialize context, gets no idle ticks: OnIdle then does not run
 //    until an editor frame lends a loop, and the main-thread work it carries waits until then.
+//    Ardour 7's sessions are such a host: they lend no loop outside the editor.
 //  - Destruction (the thread of the host's last release): the idle timer stops before the
 //    plug-in's members go.
 #include "core/IParam.h"
