@@ -290,7 +290,13 @@ uint32 IPlugVST3::addRef()
 uint32 IPlugVST3::release()
 {
   const uint32 count = --mRefCount;
-  if (count == 0) delete this;
+  if (count == 0)
+  {
+    // No tick may reach a plug-in whose members are already going.
+    mIdleTimer->Stop();
+    mIdleTimer->Detach();
+    delete this;
+  }
   return count;
 }
 
