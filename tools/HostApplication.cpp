@@ -113,13 +113,18 @@ int HostApplication::PumpOnce()
     fds.push_back({entry.fd, POLLIN, 0});
   if (!fds.empty() && poll(fds.data(), fds.size(), 0) > 0)
   {
+    // As with timers: a handler may unregister itself or others while being called.
     const std::vector<EventHandler> handlers = mEventHandlers;
-    for (size_t i = 0; i < fds.size() && i < handlers.size(); ++i)
+    for (const EventHandler& entry : handlers)
+      entry.handler->addRef();
+    for (size_t i = 0; i < fds.size(); ++i)
       if (fds[i].revents & POLLIN)
       {
         handlers[i].handler->onFDIsSet(handlers[i].fd);
         ++callbacks;
       }
+    for (const EventHandler& entry : handlers)
+      entry.handler->release();
   }
   return callbacks;
 }
