@@ -14,13 +14,21 @@ macro(corvel_apply_sanitizers)
   endif()
 endmacro()
 
-# corvel_library(NAME [DEPS lib...])
-# A static library from every .cpp of the current folder. Headers are included by their path from
-# the project root ("dsp/FftTransform.h"). A folder without sources yet gives an interface library,
-# so that other targets can already name it.
+# corvel_library(NAME [SOURCES file.cpp...] [EXCLUDE file.cpp...] [DEPS lib...])
+# A static library from every .cpp of the current folder, or from the SOURCES named, less the files
+# named in EXCLUDE (so that one folder can hold two libraries). Headers are included by their path
+# from the project root ("dsp/FftTransform.h"). A folder without sources yet gives an interface
+# library, so that other targets can already name it.
 function(corvel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -33,11 +41,13 @@ function(corvel_library name)
   endif()
 endfunction()
 
-# corvel_test_folder(DEPS lib... [LABELS label...])
+# corvel_test_folder(DEPS lib... [LABELS label...] [DEFINITIONS NAME=value...] [DEPENDS target...])
 # Every *_test.cpp of the current folder becomes one GoogleTest program, registered with CTest.
 # One program per file keeps tests that replace global operators (allocation counters) apart.
+# DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
+# DEPENDS are targets that must be built before the programs (the bundle, the host tool).
 function(corvel_test_folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;DEFINITIONS;DEPENDS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -48,7 +58,38 @@ function(corvel_test_folder)
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+    if(ARG_DEPENDS)
+      add_dependencies(${target} ${ARG_DEPENDS})
+    endif()
     corvel_warnings(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${folder};${ARG_LABELS}")
   endforeach()
+endfunction()
+
+# corvel_add_vst3_bundle(TARGET NAME SOURCES file.cpp... LIBS lib... EXPORTS version-script)
+# A VST 3 bundle as hosts on Linux expect it:
+#   ${CMAKE_BINARY_DIR}/NAME.vst3/Contents/x86_64-linux/NAME.so   (the module)
+#   ${CMAKE_BINARY_DIR}/NAME.vst3/Contents/Resources/             (resources)
+# The module is a thin target: its SOURCES hold only the exported entry points, everything else
+# comes from the static LIBS. The version script exports the entry symbols and hides the rest, and
+# the link fails on any undefined symbol.
+function(corvel_add_vst3_bundle target)
+  cmake_parse_arguments(ARG "" "NAME;EXPORTS" "SOURCES;LIBS" ${ARGN})
+  set(bundle_dir ${CMAKE_BINARY_DIR}/${ARG_NAME}.vst3)
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${ARG_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${bundle_dir}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${ARG_EXPORTS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_EXPORTS} -Wl,-z,defs)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  corvel_warnings(${target})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/Contents/Resources
+    VERBATIM)
 endfunction()

@@ -1,0 +1,83 @@
+#include "core/CorvelV2.h"
+
+#include "core/HostIdentification.h"
+#include "core/PluginConfig.h"
+
+#include <cstdlib>
+#include <ctime>
+
+// Construction order matters: the parameters are defined only after the settings are read, the
+// DSP is set up only after the parameters hold their defaults, and the editor scale is taken only
+// after the default preset file had its say.
+CorvelV2::CorvelV2(const InstanceInfo& info)
+    // 1. The plug-in base creates the fifteen host parameters (not yet defined) and the preset slot,
+    //    reports a latency of 0 and starts the 20 ms idle timer.
+    : IPlugVST3(info, MakePluginConfig())
+// 2. The mixins' data starts empty (their member initialisers).
+// 3. Own members take the defaults of their initialisers, the mutex is ready.
+{
+  // 4. The two "ZD" filter banks are constructed here with the DSP layer.
+  // 5. Menu-only parameters: none yet, mMenuParamBaseId -1 (member initialisers); the preset lists
+  //    start empty with their "Init" record named "empty" once the presets layer exists.
+  // 6. Seam for the presets layer: the owner pointer of the data-folder mixin is set and the data
+  //    folders are created (InitDataFolders).
+  // 7. Seam for the presets layer: presets are appended and the state uses the preset parameter
+  //    list from here on.
+  // 8. Seam for the presets layer: "HasUI" of section "GUI" (default 1) is read from "plugin.ini";
+  //    0 clears the has-editor flag (SetHasUI(false)).
+  // 9. The random generator is seeded from the processor clock.
+  std::srand(static_cast<unsigned>(std::clock()));
+  // 10.
+  mLastSampleRate = GetSampleRate();
+  mLastBlockSize = GetBlockSize();
+  mAboutRequested.store(false, std::memory_order_relaxed);
+  mUpdateCheckRequested.store(false, std::memory_order_relaxed);
+  mClipLedUpdate.store(false, std::memory_order_relaxed);
+  // 11.
+  InitParameters();
+  // 12. Seam for the DSP layer: InitDSP sets up coefficients, slope range, refresh period, filter
+  //     banks, the FFT tilt engine and the dry delay lines.
+  // 13. Seam for the presets layer: the default preset file is applied when it exists
+  //     (LoadDefaultPreset with a copy of the preset folder).
+  // 14.
+  mGUIScale = GetParam(kGUIScale)->Value();
+  // 15. Seam for the editor: the editor factory and the layout function are stored in the plug-in
+  //     base's two editor slots.
+}
+
+CorvelV2::~CorvelV2()
+{
+  // 1. The FFT tilt engine releases its buffers and its convolution engine here with the DSP layer.
+  // 2. Menu-only parameters, each with its display texts and shape.
+  mMenuParams.clear();
+  // 3. The preset lists go here with the presets layer; then the menu list's storage.
+  mMenuParams.shrink_to_fit();
+  // 4.-8. Members and bases go in reverse order of declaration: the filter banks (second, then
+  //       first), the dry delay buffers (second, then first), the mutex, the mixins' strings and
+  //       last the plug-in base.
+}
+
+void CorvelV2::OnUIOpen()
+{
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const IParam* param = GetParam(i);
+    SendParameterValueFromDelegate(i, param->ToNormalized(param->Value()), true);
+  }
+  mUIOpen = true;
+}
+
+void CorvelV2::OnUIClose()
+{
+  mUIOpen = false;
+}
+
+int CorvelV2::IdentifyHost(const char* hostName)
+{
+  return LookUpHost(hostName);
+}
+
+const IParam* CorvelV2::GetMenuParam(int position) const
+{
+  return (position >= 0 && position < NMenuParams()) ? mMenuParams[position].get() : nullptr;
+}

@@ -1,0 +1,634 @@
+#include "platform/framework/IPlugVST3.h"
+
+#include "platform/framework/IdleTimer.h"
+#include "platform/vst3sdk/IHostApplication.h"
+#include "platform/vst3sdk/IRunLoop.h"
+#include "platform/vst3sdk/InterfacePtr.h"
+#include "platform/vst3sdk/PluginFactory.h"
+#include "platform/vst3sdk/StringConvert.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+using vst3::AudioBusBuffers;
+using vst3::BusDirection;
+using vst3::BusInfo;
+using vst3::BusType;
+using vst3::ChannelCountOf;
+using vst3::char16;
+using vst3::FIDString;
+using vst3::FUnknown;
+using vst3::GetFactoryHostContext;
+using vst3::IAudioProcessor;
+using vst3::IBStream;
+using vst3::IComponent;
+using vst3::IComponentHandler;
+using vst3::IEditController;
+using vst3::IHostApplication;
+using vst3::IidEquals;
+using vst3::int32;
+using vst3::InterfacePtr;
+using vst3::IoMode;
+using vst3::IPluginBase;
+using vst3::IPlugView;
+using vst3::IProcessContextRequirements;
+using vst3::IRunLoop;
+using vst3::kAudio;
+using vst3::kAux;
+using vst3::kInvalidArgument;
+using vst3::kMain;
+using vst3::kNoInterface;
+using vst3::kNoTail;
+using vst3::kNotImplemented;
+using vst3::kResultFalse;
+using vst3::kResultOk;
+using vst3::kResultTrue;
+using vst3::kSample32;
+using vst3::kSample64;
+using vst3::MediaType;
+using vst3::ParameterInfo;
+using vst3::ParamID;
+using vst3::ParamValue;
+using vst3::ProcessData;
+using vst3::ProcessSetup;
+using vst3::RoutingInfo;
+using vst3::SpeakerArrangement;
+using vst3::String128;
+using vst3::TBool;
+using vst3::TChar;
+using vst3::tresult;
+using vst3::TruncateUtf8;
+using vst3::TUID;
+using vst3::uint32;
+using vst3::uint64;
+using vst3::Utf16ToUtf8;
+using vst3::Utf8ToUtf16;
+
+namespace
+{
+constexpr int kMaxHostNameBytes = 127;
+
+bool IsValidDirection(BusDirection dir)
+{
+  return dir == vst3::kInput || dir == vst3::kOutput;
+}
+} // namespace
+
+IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
+    : mConfig(config), mIOConfigs(ParseChannelIOStr(config.channelIOStr)), mLatency(config.latency),
+      mHasUI(config.plugHasUI)
+{
+  for (int i = 0; i < config.nParams; ++i)
+    mParams.push_back(std::make_unique<IParam>());
+  for (int i = 0; i < config.nPresets; ++i)
+    mPresets.push_back(std::make_unique<IPreset>());
+  mBypassParam.InitBool("Bypass", false, "", 0, "", "off", "on");
+
+  // Ticks before initialize have nothing to do (no host, no editor) and could reach a plug-in that
+  // is still being constructed, so they are dropped.
+  mIdleTimer = new IdleTimer(
+      [this]
+      {
+        if (mInitialized) OnIdleTick();
+      });
+  StartIdleTimer(GetFactoryHostContext());
+}
+
+IPlugVST3::~IPlugVST3()
+{
+  mIdleTimer->Stop();
+  mIdleTimer->Detach();
+  mIdleTimer->release();
+  if (mComponentHandler) mComponentHandler->release();
+  if (mHostContext) mHostContext->release();
+}
+
+bool IPlugVST3::StartIdleTimer(FUnknown* context)
+{
+  if (mIdleTimer->IsRunning() || !context) return false;
+  auto runLoop = InterfacePtr<IRunLoop>::Query(context);
+  return runLoop && mIdleTimer->Start(runLoop.Get(), kIdleTimerIntervalMs);
+}
+
+bool IPlugVST3::IsIdleTimerRunning() const
+{
+  return mIdleTimer->IsRunning();
+}
+
+IParam* IPlugVST3::GetParam(int paramIdx)
+{
+  return (paramIdx >= 0 && paramIdx < NParams()) ? mParams[paramIdx].get() : nullptr;
+}
+
+const IParam* IPlugVST3::GetParam(int paramIdx) const
+{
+  return (paramIdx >= 0 && paramIdx < NParams()) ? mParams[paramIdx].get() : nullptr;
+}
+
+IPreset* IPlugVST3::GetPreset(int presetIdx)
+{
+  return (presetIdx >= 0 && presetIdx < NPresets()) ? mPresets[presetIdx].get() : nullptr;
+}
+
+IParam* IPlugVST3::ParamForId(ParamID id)
+{
+  if (id == kBypassParamId) return &mBypassParam;
+  if (id < static_cast<ParamID>(NParams())) return mParams[id].get();
+  return nullptr;
+}
+
+void IPlugVST3::SetHost(const char* name, uint32 version)
+{
+  mHostName = name ? name : "";
+  mHostId = IdentifyHost(mHostName.c_str());
+  mHostVersion = version;
+  OnHostIdentified();
+}
+
+// ----- Defaults of the virtual operations -----
+
+void IPlugVST3::OnParamChange(int, EParamSource, int) {}
+
+bool IPlugVST3::SerializeState(IByteChunk&) const
+{
+  return false;
+}
+
+int IPlugVST3::UnserializeState(const IByteChunk&, int startPos)
+{
+  return startPos;
+}
+
+void IPlugVST3::ProcessBlock(double** inputs, double** outputs, int nFrames)
+{
+  if (!inputs || !outputs || nFrames <= 0 || NAudioBuses(kInput) == 0 || NAudioBuses(kOutput) == 0) return;
+  const int nIn = ChannelCountOf(GetBusArrangement(kInput, 0));
+  const int nOut = ChannelCountOf(GetBusArrangement(kOutput, 0));
+  for (int c = 0; c < nOut; ++c)
+  {
+    if (!outputs[c]) continue;
+    if (c < nIn && inputs[c])
+    {
+      if (inputs[c] != outputs[c])
+        std::memmove(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(nFrames));
+    }
+    else
+      std::memset(outputs[c], 0, sizeof(double) * static_cast<size_t>(nFrames));
+  }
+}
+
+int IPlugVST3::IdentifyHost(const char*)
+{
+  return 0;
+}
+
+void IPlugVST3::CreateBuses()
+{
+  for (ERoute direction : {kInput, kOutput})
+  {
+    int configIdx = -1;
+    MaxBusCount(mIOConfigs, direction, &configIdx);
+    if (configIdx < 0) continue;
+    const IOConfig& config = mIOConfigs[configIdx];
+    int firstChannel = 1;
+    for (int bus = 0; bus < config.NBuses(direction); ++bus)
+    {
+      const int nChannels = config.NChansOnBus(direction, bus);
+      char name[128];
+      std::snprintf(name, sizeof(name), "%s %d (%d-%d)", direction == kInput ? "Input" : "Output", bus + 1,
+                    firstChannel, firstChannel + nChannels - 1);
+      AddAudioBus(direction, name, SpeakerArrangementForChannelCount(nChannels), bus == 0 ? kMain : kAux,
+                  bus == 0 ? uint32{BusInfo::kDefaultActive} : uint32{0});
+      firstChannel += nChannels;
+    }
+  }
+}
+
+bool IPlugVST3::SetBusArrangements(const SpeakerArrangement* inputs, int numInputs,
+                                   const SpeakerArrangement* outputs, int numOutputs)
+{
+  if (numInputs != NAudioBuses(kInput) || numOutputs != NAudioBuses(kOutput)) return false;
+  for (int i = 0; i < numInputs; ++i)
+    if (ChannelCountOf(inputs[i]) != ChannelCountOf(mAudioBuses[kInput][i].arrangement)) return false;
+  for (int i = 0; i < numOutputs; ++i)
+    if (ChannelCountOf(outputs[i]) != ChannelCountOf(mAudioBuses[kOutput][i].arrangement)) return false;
+  for (int i = 0; i < numInputs; ++i)
+    mAudioBuses[kInput][i].arrangement = inputs[i];
+  for (int i = 0; i < numOutputs; ++i)
+    mAudioBuses[kOutput][i].arrangement = outputs[i];
+  return true;
+}
+
+void IPlugVST3::SendParameterValueFromDelegate(int, double, bool) {}
+
+tresult IPlugVST3::QueryExtensionInterface(const TUID, void** obj)
+{
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+// ----- Buses -----
+
+void IPlugVST3::AddAudioBus(ERoute direction, const char* name, SpeakerArrangement arrangement,
+                            BusType busType, uint32 flags)
+{
+  AudioBus bus{};
+  Utf8ToUtf16(name, bus.name, 128);
+  bus.arrangement = arrangement;
+  bus.busType = busType;
+  bus.flags = flags;
+  bus.active = false;
+  mAudioBuses[direction].push_back(bus);
+}
+
+void IPlugVST3::RemoveAudioBuses()
+{
+  mAudioBuses[kInput].clear();
+  mAudioBuses[kOutput].clear();
+}
+
+SpeakerArrangement IPlugVST3::GetBusArrangement(ERoute direction, int busIdx) const
+{
+  if (busIdx < 0 || busIdx >= NAudioBuses(direction)) return 0;
+  return mAudioBuses[direction][busIdx].arrangement;
+}
+
+// ----- FUnknown -----
+
+tresult IPlugVST3::queryInterface(const TUID iid, void** obj)
+{
+  if (!obj) return kInvalidArgument;
+  void* found = nullptr;
+  if (IidEquals(iid, FUnknown::kIid) || IidEquals(iid, IPluginBase::kIid) || IidEquals(iid, IComponent::kIid))
+    found = static_cast<IComponent*>(this);
+  else if (IidEquals(iid, IAudioProcessor::kIid))
+    found = static_cast<IAudioProcessor*>(this);
+  else if (IidEquals(iid, IEditController::kIid))
+    found = static_cast<IEditController*>(this);
+  else if (IidEquals(iid, IProcessContextRequirements::kIid))
+    found = static_cast<IProcessContextRequirements*>(this);
+  if (found)
+  {
+    addRef();
+    *obj = found;
+    return kResultOk;
+  }
+  if (!iid)
+  {
+    *obj = nullptr;
+    return kInvalidArgument;
+  }
+  return QueryExtensionInterface(iid, obj);
+}
+
+uint32 IPlugVST3::addRef()
+{
+  return ++mRefCount;
+}
+
+uint32 IPlugVST3::release()
+{
+  const uint32 count = --mRefCount;
+  if (count == 0)
+  {
+    // No tick may reach a plug-in whose members are already going.
+    mIdleTimer->Stop();
+    mIdleTimer->Detach();
+    delete this;
+  }
+  return count;
+}
+
+// ----- IPluginBase -----
+
+tresult IPlugVST3::initialize(FUnknown* context)
+{
+  if (mInitialized) return kResultFalse;
+  mInitialized = true;
+  if (context) context->addRef();
+  mHostContext = context;
+
+  RemoveAudioBuses();
+  CreateBuses();
+
+  if (mHostId == kHostIdNotSet && context)
+  {
+    auto app = InterfacePtr<IHostApplication>::Query(context);
+    String128 name = {};
+    if (app && app->getName(name) == kResultOk)
+    {
+      name[127] = 0; // a host that fills every unit without a terminator must not make us read on
+      SetHost(TruncateUtf8(Utf16ToUtf8(name, 128), kMaxHostNameBytes).c_str(), 0);
+    }
+  }
+
+  // A loop lent only for this initialisation is given back at terminate.
+  if (StartIdleTimer(context)) mIdleTimerOnInitContext = true;
+
+  for (int i = 0; i < NParams(); ++i)
+    OnParamChange(i, kParamSourceReset, -1);
+  return kResultOk;
+}
+
+tresult IPlugVST3::terminate()
+{
+  if (mIdleTimerOnInitContext)
+  {
+    mIdleTimer->Stop();
+    mIdleTimerOnInitContext = false;
+  }
+  if (mComponentHandler) std::exchange(mComponentHandler, nullptr)->release();
+  if (mHostContext) std::exchange(mHostContext, nullptr)->release();
+  RemoveAudioBuses();
+  mInitialized = false;
+  return kResultOk;
+}
+
+// ----- IComponent -----
+
+tresult IPlugVST3::getControllerClassId(TUID)
+{
+  // Processor and controller are one object: there is no separate controller class.
+  return kNotImplemented;
+}
+
+tresult IPlugVST3::setIoMode(IoMode)
+{
+  return kNotImplemented;
+}
+
+int32 IPlugVST3::getBusCount(MediaType type, BusDirection dir)
+{
+  if (type != kAudio || !IsValidDirection(dir)) return 0;
+  return NAudioBuses(static_cast<ERoute>(dir));
+}
+
+tresult IPlugVST3::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo* bus)
+{
+  if (!bus || type != kAudio || !IsValidDirection(dir) || index < 0 ||
+      index >= NAudioBuses(static_cast<ERoute>(dir)))
+    return kInvalidArgument;
+  const AudioBus& source = mAudioBuses[dir][index];
+  bus->mediaType = kAudio;
+  bus->direction = dir;
+  bus->channelCount = ChannelCountOf(source.arrangement);
+  std::memcpy(bus->name, source.name, sizeof(bus->name));
+  bus->busType = source.busType;
+  bus->flags = source.flags;
+  return kResultOk;
+}
+
+tresult IPlugVST3::getRoutingInfo(RoutingInfo*, RoutingInfo*)
+{
+  return kNotImplemented;
+}
+
+tresult IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
+{
+  if (type != kAudio || !IsValidDirection(dir) || index < 0 || index >= NAudioBuses(static_cast<ERoute>(dir)))
+    return kInvalidArgument;
+  mAudioBuses[dir][index].active = state != 0;
+  return kResultOk;
+}
+
+tresult IPlugVST3::setActive(TBool)
+{
+  return kResultOk;
+}
+
+// Component state travels through SerializeState/UnserializeState once the plug-in defines its
+// state format; until then there is nothing to save or restore.
+tresult IPlugVST3::setState(IBStream* state)
+{
+  return state ? kNotImplemented : kInvalidArgument;
+}
+
+tresult IPlugVST3::getState(IBStream* state)
+{
+  return state ? kNotImplemented : kInvalidArgument;
+}
+
+// ----- IAudioProcessor -----
+
+tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                      int32 numOuts)
+{
+  if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+    return kInvalidArgument;
+  return SetBusArrangements(inputs, numIns, outputs, numOuts) ? kResultTrue : kResultFalse;
+}
+
+tresult IPlugVST3::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement* arr)
+{
+  if (!arr || !IsValidDirection(dir) || index < 0 || index >= NAudioBuses(static_cast<ERoute>(dir)))
+    return kInvalidArgument;
+  *arr = mAudioBuses[dir][index].arrangement;
+  return kResultOk;
+}
+
+tresult IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
+{
+  return (symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64) ? kResultTrue : kResultFalse;
+}
+
+uint32 IPlugVST3::getLatencySamples()
+{
+  return static_cast<uint32>(GetLatency());
+}
+
+tresult IPlugVST3::setupProcessing(ProcessSetup* setup)
+{
+  if (!setup) return kInvalidArgument;
+  if (canProcessSampleSize(setup->symbolicSampleSize) != kResultTrue) return kResultFalse;
+  if (!(setup->sampleRate > 0.0) || !std::isfinite(setup->sampleRate) || setup->maxSamplesPerBlock <= 0)
+    return kInvalidArgument;
+  mSampleRate = setup->sampleRate;
+  mBlockSize = setup->maxSamplesPerBlock;
+  OnReset();
+  return kResultOk;
+}
+
+tresult IPlugVST3::setProcessing(TBool)
+{
+  return kResultOk;
+}
+
+namespace
+{
+template <class Sample> Sample** ChannelsOf(AudioBusBuffers& bus);
+template <> float** ChannelsOf<float>(AudioBusBuffers& bus)
+{
+  return bus.channelBuffers32;
+}
+template <> double** ChannelsOf<double>(AudioBusBuffers& bus)
+{
+  return bus.channelBuffers64;
+}
+
+// Copies every input channel to the output channel of the same bus and index; output channels
+// without an input are cleared. Null buses and channels are skipped.
+template <class Sample> void PassThrough(ProcessData& data)
+{
+  for (int32 b = 0; b < data.numOutputs; ++b)
+  {
+    AudioBusBuffers& out = data.outputs[b];
+    Sample** outChannels = ChannelsOf<Sample>(out);
+    if (!outChannels) continue;
+    AudioBusBuffers* in = (data.inputs && b < data.numInputs) ? &data.inputs[b] : nullptr;
+    Sample** inChannels = in ? ChannelsOf<Sample>(*in) : nullptr;
+    for (int32 c = 0; c < out.numChannels; ++c)
+    {
+      Sample* dst = outChannels[c];
+      if (!dst) continue;
+      const Sample* src = (inChannels && c < in->numChannels) ? inChannels[c] : nullptr;
+      if (src && src != dst)
+        std::memmove(dst, src, sizeof(Sample) * static_cast<size_t>(data.numSamples));
+      else if (!src)
+        std::memset(dst, 0, sizeof(Sample) * static_cast<size_t>(data.numSamples));
+    }
+    out.silenceFlags = in ? in->silenceFlags : ~uint64{0};
+  }
+}
+} // namespace
+
+tresult IPlugVST3::process(ProcessData* data)
+{
+  if (!data || data->numSamples < 0 || data->numInputs < 0 || data->numOutputs < 0) return kInvalidArgument;
+  // A call without samples or outputs only delivers parameter changes.
+  if (data->numSamples == 0 || data->numOutputs == 0 || !data->outputs) return kResultOk;
+  if (data->symbolicSampleSize == kSample32)
+    PassThrough<float>(*data);
+  else if (data->symbolicSampleSize == kSample64)
+    PassThrough<double>(*data);
+  else
+    return kInvalidArgument;
+  return kResultOk;
+}
+
+uint32 IPlugVST3::getTailSamples()
+{
+  return kNoTail;
+}
+
+// ----- IEditController -----
+
+tresult IPlugVST3::setComponentState(IBStream* state)
+{
+  return state ? kNotImplemented : kInvalidArgument;
+}
+
+// The controller keeps no state of its own: everything lives in the component state.
+tresult IPlugVST3::setControllerState(IBStream* state)
+{
+  return state ? kResultOk : kInvalidArgument;
+}
+
+tresult IPlugVST3::getControllerState(IBStream* state)
+{
+  return state ? kResultOk : kInvalidArgument;
+}
+
+int32 IPlugVST3::getParameterCount()
+{
+  return NParams() + 1;
+}
+
+tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo* info)
+{
+  if (!info || paramIndex < 0 || paramIndex > NParams()) return kInvalidArgument;
+  std::memset(info, 0, sizeof(*info));
+  info->unitId = 0;
+
+  if (paramIndex == NParams())
+  {
+    info->id = kBypassParamId;
+    Utf8ToUtf16(mBypassParam.GetName(), info->title, 128);
+    Utf8ToUtf16(mBypassParam.GetName(), info->shortTitle, 128);
+    info->stepCount = 1;
+    info->defaultNormalizedValue = 0.0;
+    info->flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass | ParameterInfo::kIsList;
+    return kResultOk;
+  }
+
+  const IParam& param = *mParams[paramIndex];
+  info->id = static_cast<ParamID>(paramIndex);
+  Utf8ToUtf16(param.GetName(), info->title, 128);
+  Utf8ToUtf16(param.GetName(), info->shortTitle, 128);
+  Utf8ToUtf16(param.GetLabel(), info->units, 128);
+  info->stepCount = (param.GetStepped() && param.GetStep() > 0.0)
+                        ? static_cast<int32>(std::lround(param.GetRange() / param.GetStep()))
+                        : 0;
+  info->defaultNormalizedValue = param.GetDefaultNormalized();
+  int32 flags = 0;
+  if (param.GetCanAutomate()) flags |= ParameterInfo::kCanAutomate;
+  if (param.Type() == IParam::kTypeEnum || param.Type() == IParam::kTypeBool) flags |= ParameterInfo::kIsList;
+  info->flags = flags;
+  return kResultOk;
+}
+
+tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, char16* string)
+{
+  IParam* param = ParamForId(id);
+  if (!string || !param || std::isnan(valueNormalized)) return kInvalidArgument;
+  std::string text;
+  param->GetDisplay(valueNormalized, true, text, true);
+  Utf8ToUtf16(text.c_str(), string, 128);
+  return kResultOk;
+}
+
+tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue* valueNormalized)
+{
+  IParam* param = ParamForId(id);
+  if (!string || !valueNormalized || !param) return kInvalidArgument;
+  const std::string text = Utf16ToUtf8(string, 128);
+  *valueNormalized = param->ToNormalized(param->StringToValue(text.c_str()));
+  return kResultOk;
+}
+
+ParamValue IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
+{
+  IParam* param = ParamForId(id);
+  return param ? param->FromNormalized(valueNormalized) : valueNormalized;
+}
+
+ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
+{
+  IParam* param = ParamForId(id);
+  return param ? param->ToNormalized(plainValue) : plainValue;
+}
+
+ParamValue IPlugVST3::getParamNormalized(ParamID id)
+{
+  IParam* param = ParamForId(id);
+  return param ? param->GetNormalized() : 0.0;
+}
+
+tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
+{
+  IParam* param = ParamForId(id);
+  if (!param || std::isnan(value)) return kInvalidArgument;
+  param->SetNormalized(value);
+  return kResultOk;
+}
+
+tresult IPlugVST3::setComponentHandler(IComponentHandler* handler)
+{
+  if (handler) handler->addRef();
+  if (mComponentHandler) mComponentHandler->release();
+  mComponentHandler = handler;
+  return kResultOk;
+}
+
+// The editor view arrives with the editor; until then the plug-in offers none.
+IPlugView* IPlugVST3::createView(FIDString)
+{
+  return nullptr;
+}
+
+// ----- IProcessContextRequirements -----
+
+uint32 IPlugVST3::getProcessContextRequirements()
+{
+  return 0;
+}

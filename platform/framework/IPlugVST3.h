@@ -1,0 +1,215 @@
+#pragma once
+// The plug-in base for VST 3: one object that is component, audio processor and edit controller at
+// once. It creates the host parameters and preset slots from the plug-in's configuration, answers
+// the host through the VST 3 interfaces and calls the plug-in through the virtual operations below.
+//
+// Life cycle and threads (the contract with the plug-in built on this base):
+//  - Construction (host thread, under the module's instance-creation lock): the configuration is
+//    stored, the host parameters (not yet defined), the preset slots and the host bypass parameter
+//    are created, the reported latency is taken from the configuration and the 20 ms idle timer is
+//    started when the host has lent the factory a run loop.
+//  - initialize (main thread): buses are created (CreateBuses), the host is identified by its
+//    application name (SetHost -> IdentifyHost), every host parameter is applied once through
+//    OnParamChange with kParamSourceReset, and the idle timer is started on the initialize
+//    context's run loop if it is not running yet.
+//  - setupProcessing (main thread, inactive): sample rate and maximum block size are stored, then
+//    OnReset runs.
+//  - process (audio thread): audio passes from input to output unchanged.
+//  - Idle ticks (main thread, every 20 ms): OnIdle. A host that lends no run loop, neither to the
+//    factory nor through the initialize context, gets no idle ticks: OnIdle then does not run
+//    until an editor frame lends a loop, and the main-thread work it carries waits until then.
+//    Ardour 7's sessions are such a host: they lend no loop outside the editor.
+//  - Destruction (the thread of the host's last release): the idle timer stops before the
+//    plug-in's members go.
+#include "core/IParam.h"
+#include "platform/framework/ChannelIO.h"
+#include "platform/framework/IByteChunk.h"
+#include "platform/framework/IPlugConfig.h"
+#include "platform/framework/IPlugConstants.h"
+#include "platform/framework/IPreset.h"
+#include "platform/vst3sdk/IAudioProcessor.h"
+#include "platform/vst3sdk/IComponent.h"
+#include "platform/vst3sdk/IEditController.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IdleTimer;
+
+class IPlugVST3 : public vst3::IComponent,
+                  public vst3::IAudioProcessor,
+                  public vst3::IEditController,
+                  public vst3::IProcessContextRequirements
+{
+public:
+  IPlugVST3(const InstanceInfo& info, const Config& config);
+  virtual ~IPlugVST3();
+
+  IPlugVST3(const IPlugVST3&) = delete;
+  IPlugVST3& operator=(const IPlugVST3&) = delete;
+
+  // ----- Virtual operations a plug-in overrides -----
+
+  // Main thread: an editor was opened (after its layout ran) or closed.
+  virtual void OnUIOpen() {}
+  virtual void OnUIClose() {}
+  // Every parameter change (index below NParams()) and every action id (from NParams() + 1 on)
+  // arrives here with its source; sampleOffset is -1 where no block position applies.
+  virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset);
+  // Main thread: appends the plug-in's whole state to chunk; false when it could not.
+  virtual bool SerializeState(IByteChunk& chunk) const;
+  // Main thread: reads a state from startPos on; returns the position after it (or what the
+  // plug-in's format defines for a missing or damaged state).
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos);
+  // Main thread, every idle tick.
+  virtual void OnIdle() {}
+  // Processing was set up (sample rate or maximum block size may have changed).
+  virtual void OnReset() {}
+  // Audio thread: one block of double samples; the default passes input to output.
+  virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  // Main thread, during initialize: the host id for the host's application name (0 = unknown).
+  virtual int IdentifyHost(const char* hostName);
+  // Main thread: called once the host has been identified.
+  virtual void OnHostIdentified() {}
+  // Main thread: creates the audio buses (called by initialize, before the host is identified).
+  // The default makes one bus per channel of the configuration with the most buses, bus 0 main and
+  // active by default, further buses auxiliary.
+  virtual void CreateBuses();
+  // Inactive: the host proposes one arrangement per bus. The default accepts the arrangements when
+  // they keep every bus's channel count, and refuses anything else.
+  virtual bool SetBusArrangements(const vst3::SpeakerArrangement* inputs, int numInputs,
+                                  const vst3::SpeakerArrangement* outputs, int numOutputs);
+  // The editor delegate: shows a value in the open editor's controls bound to paramIdx; nothing
+  // without an editor.
+  virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+  // Extension interfaces of the plug-in answered after the base's own (kNoInterface by default).
+  virtual vst3::tresult QueryExtensionInterface(const vst3::TUID iid, void** obj);
+
+  // ----- The base's services -----
+
+  const Config& GetConfig() const { return mConfig; }
+  int NParams() const { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx);
+  const IParam* GetParam(int paramIdx) const;
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  IPreset* GetPreset(int presetIdx);
+  const std::vector<IOConfig>& GetIOConfigs() const { return mIOConfigs; }
+
+  double GetSampleRate() const { return mSampleRate; }
+  int GetBlockSize() const { return mBlockSize; }
+  int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
+  EAPI GetAPI() const { return kAPIVST3; }
+  bool GetHostBypass() const { return mBypassParam.Value() > 0.5; }
+
+  // Host identity: name, id (kHostIdNotSet until identified) and version (0xMMmmpp).
+  void SetHost(const char* name, vst3::uint32 version);
+  int GetHostId() const { return mHostId; }
+  const char* GetHostName() const { return mHostName.c_str(); }
+  vst3::uint32 GetHostVersion() const { return mHostVersion; }
+
+  // Whether the editor receives queued messages from the processor (set from the configuration).
+  bool GetHasUI() const { return mHasUI; }
+  void SetHasUI(bool hasUI) { mHasUI = hasUI; }
+
+  // One idle step; the idle timer calls it.
+  void OnIdleTick() { OnIdle(); }
+  bool IsIdleTimerRunning() const;
+
+  // ----- VST 3 interfaces -----
+
+  vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+  vst3::uint32 addRef() override;
+  vst3::uint32 release() override;
+
+  vst3::tresult initialize(vst3::FUnknown* context) override;
+  vst3::tresult terminate() override;
+
+  vst3::tresult getControllerClassId(vst3::TUID classId) override;
+  vst3::tresult setIoMode(vst3::IoMode mode) override;
+  vst3::int32 getBusCount(vst3::MediaType type, vst3::BusDirection dir) override;
+  vst3::tresult getBusInfo(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 index,
+                           vst3::BusInfo* bus) override;
+  vst3::tresult getRoutingInfo(vst3::RoutingInfo* inInfo, vst3::RoutingInfo* outInfo) override;
+  vst3::tresult activateBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 index,
+                            vst3::TBool state) override;
+  vst3::tresult setActive(vst3::TBool state) override;
+  vst3::tresult setState(vst3::IBStream* state) override;
+  vst3::tresult getState(vst3::IBStream* state) override;
+
+  vst3::tresult setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
+                                   vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
+  vst3::tresult getBusArrangement(vst3::BusDirection dir, vst3::int32 index,
+                                  vst3::SpeakerArrangement* arr) override;
+  vst3::tresult canProcessSampleSize(vst3::int32 symbolicSampleSize) override;
+  vst3::uint32 getLatencySamples() override;
+  vst3::tresult setupProcessing(vst3::ProcessSetup* setup) override;
+  vst3::tresult setProcessing(vst3::TBool state) override;
+  vst3::tresult process(vst3::ProcessData* data) override;
+  vst3::uint32 getTailSamples() override;
+
+  vst3::tresult setComponentState(vst3::IBStream* state) override;
+  vst3::tresult setControllerState(vst3::IBStream* state) override;
+  vst3::tresult getControllerState(vst3::IBStream* state) override;
+  vst3::int32 getParameterCount() override;
+  vst3::tresult getParameterInfo(vst3::int32 paramIndex, vst3::ParameterInfo* info) override;
+  vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
+                                      vst3::char16* string) override;
+  vst3::tresult getParamValueByString(vst3::ParamID id, vst3::TChar* string,
+                                      vst3::ParamValue* valueNormalized) override;
+  vst3::ParamValue normalizedParamToPlain(vst3::ParamID id, vst3::ParamValue valueNormalized) override;
+  vst3::ParamValue plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plainValue) override;
+  vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
+  vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+  vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
+  vst3::IPlugView* createView(vst3::FIDString name) override;
+
+  vst3::uint32 getProcessContextRequirements() override;
+
+protected:
+  // Bus list operations for CreateBuses and SetBusArrangements.
+  void AddAudioBus(ERoute direction, const char* name, vst3::SpeakerArrangement arrangement,
+                   vst3::BusType busType, vst3::uint32 flags);
+  void RemoveAudioBuses();
+  int NAudioBuses(ERoute direction) const { return static_cast<int>(mAudioBuses[direction].size()); }
+  vst3::SpeakerArrangement GetBusArrangement(ERoute direction, int busIdx) const;
+
+private:
+  struct AudioBus
+  {
+    vst3::String128 name;
+    vst3::SpeakerArrangement arrangement;
+    vst3::BusType busType;
+    vst3::uint32 flags;
+    bool active;
+  };
+
+  // The parameter behind a VST 3 parameter id: a host parameter or the bypass; null otherwise.
+  IParam* ParamForId(vst3::ParamID id);
+  // Starts the idle timer on the context's run loop; false when none was started.
+  bool StartIdleTimer(vst3::FUnknown* context);
+
+  std::atomic<vst3::uint32> mRefCount{1};
+  const Config mConfig;
+  std::vector<IOConfig> mIOConfigs;
+  std::vector<std::unique_ptr<IParam>> mParams;
+  IParam mBypassParam;
+  std::vector<std::unique_ptr<IPreset>> mPresets;
+  std::vector<AudioBus> mAudioBuses[2];
+
+  double mSampleRate = kDefaultSampleRate;
+  int mBlockSize = kDefaultBlockSize;
+  std::atomic<int> mLatency{0};
+  bool mHasUI = false;
+  bool mInitialized = false;
+
+  std::string mHostName = "Unknown";
+  int mHostId = kHostIdNotSet;
+  vst3::uint32 mHostVersion = 0;
+
+  vst3::FUnknown* mHostContext = nullptr;
+  vst3::IComponentHandler* mComponentHandler = nullptr;
+  IdleTimer* mIdleTimer = nullptr;
+  bool mIdleTimerOnInitContext = false;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// The host side of a plug-in's world: the application object handed to initialize and to the
+// factory (its name is settable, so host identification can be exercised) and the Linux run loop
+// on which plug-ins register their timers. The run loop runs only when the host pumps it, on the
+// thread that pumps it.
+#include "platform/vst3sdk/IHostApplication.h"
+#include "platform/vst3sdk/IRunLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace corvelhost
+{
+
+class HostApplication final : public vst3::IHostApplication, public vst3::IRunLoop
+{
+public:
+  explicit HostApplication(std::string name = "corvel-host") : mName(std::move(name)) {}
+  ~HostApplication();
+  HostApplication(const HostApplication&) = delete;
+  HostApplication& operator=(const HostApplication&) = delete;
+
+  void SetName(const std::string& name) { mName = name; }
+  // The object as the context handed to initialize and to the factory.
+  vst3::FUnknown* Context() { return static_cast<vst3::IHostApplication*>(this); }
+  // Whether queryInterface offers the run loop (a host without one can be played this way).
+  void SetOffersRunLoop(bool offers) { mOffersRunLoop = offers; }
+
+  // Fires every timer that is due, and every handler whose descriptor is readable; returns how
+  // many callbacks ran.
+  int PumpOnce();
+  // Pumps for the given time, sleeping between due times.
+  void RunFor(std::chrono::milliseconds duration);
+  // Pumps until done() holds or the timeout passes; returns whether done() held.
+  template <class Done> bool RunUntil(Done done, std::chrono::milliseconds timeout)
+  {
+    const Clock::time_point end = Clock::now() + timeout;
+    while (!done())
+    {
+      if (Clock::now() >= end)
+        return false;
+      RunFor(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  int NumTimers() const { return static_cast<int>(mTimers.size()); }
+  // References plug-ins hold on this object (it is owned by the host and never deletes itself).
+  vst3::uint32 RefCount() const { return mRefCount.load(); }
+
+  vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+  vst3::uint32 addRef() override { return ++mRefCount; }
+  vst3::uint32 release() override { return --mRefCount; }
+
+  vst3::tresult getName(vst3::char16* name) override;
+  vst3::tresult createInstance(vst3::TUID cid, vst3::TUID iid, void** obj) override;
+
+  vst3::tresult registerEventHandler(vst3::IEventHandler* handler, vst3::FileDescriptor fd) override;
+  vst3::tresult unregisterEventHandler(vst3::IEventHandler* handler) override;
+  vst3::tresult registerTimer(vst3::ITimerHandler* handler, vst3::TimerInterval milliseconds) override;
+  vst3::tresult unregisterTimer(vst3::ITimerHandler* handler) override;
+
+private:
+  using Clock = std::chrono::steady_clock;
+  struct Timer
+  {
+    vst3::ITimerHandler* handler;
+    std::chrono::milliseconds interval;
+    Clock::time_point due;
+  };
+  struct EventHandler
+  {
+    vst3::IEventHandler* handler;
+    vst3::FileDescriptor fd;
+  };
+
+  std::string mName;
+  bool mOffersRunLoop = true;
+  std::atomic<vst3::uint32> mRefCount{1};
+  std::vector<Timer> mTimers;
+  std::vector<EventHandler> mEventHandlers;
+};
+
+} // namespace corvelhost

@@ -1,0 +1,46 @@
+#pragma once
+// The subcommands of corvel-host. To add one: write its Run function in a file of its own in this
+// folder, declare it below, and add one row to the table in Commands.cpp. Global options (such as
+// --host-name) are parsed before a command runs and reach it through the context.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace corvelhost::cli
+{
+
+enum ExitCode
+{
+  kExitOk = 0,
+  kExitFailure = 1, // the command ran and failed (bundle not loadable, plug-in refused, ...)
+  kExitUsage = 2,   // the command line was wrong
+};
+
+struct GlobalOptions
+{
+  std::string hostName = "corvel-host"; // the application name the host offers to plug-ins
+};
+
+struct CommandContext
+{
+  const GlobalOptions& options;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+using CommandFn = int (*)(CommandContext& context, const std::vector<std::string>& args);
+
+struct Command
+{
+  const char* name;
+  const char* usage; // arguments after the command name
+  const char* summary;
+  CommandFn run;
+};
+
+const std::vector<Command>& AllCommands();
+
+// Prints the classes, class IDs, compatibility text, buses, parameters and latency of a bundle.
+int RunInfo(CommandContext& context, const std::vector<std::string>& args);
+
+} // namespace corvelhost::cli
