@@ -41,13 +41,14 @@ function(corvel_library name)
   endif()
 endfunction()
 
-# corvel_test_folder(DEPS lib... [LABELS label...] [DEFINITIONS NAME=value...] [DEPENDS target...])
-# Every *_test.cpp of the current folder becomes one GoogleTest program, registered with CTest.
+# corvel_test_folder(DEPS lib... [DEFINITIONS NAME=value...] [DEPENDS target...])
+# Every *_test.cpp of the current folder becomes one GoogleTest program, registered with CTest and
+# labelled with the folder's name (the test presets select folders by label).
 # One program per file keeps tests that replace global operators (allocation counters) apart.
 # DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
 # DEPENDS are targets that must be built before the programs (the bundle, the host tool).
 function(corvel_test_folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DEFINITIONS;DEPENDS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -63,7 +64,7 @@ function(corvel_test_folder)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()
     corvel_warnings(${target})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${folder};${ARG_LABELS}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
   endforeach()
 endfunction()
 
