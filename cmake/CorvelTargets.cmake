@@ -45,6 +45,9 @@ endfunction()
 # Every *_test.cpp of the current folder becomes one GoogleTest program, registered with CTest and
 # labelled with the folder's name (the test presets select folders by label).
 # One program per file keeps tests that replace global operators (allocation counters) apart.
+# Every test runs with XDG_DATA_HOME inside the build tree, so a plug-in constructed by a test
+# keeps its data folder there and never in the real home folder; tests that write into the data
+# folder point the variable at a private temporary folder of their own.
 # DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
 # DEPENDS are targets that must be built before the programs (the bundle, the host tool).
 function(corvel_test_folder)
@@ -64,7 +67,8 @@ function(corvel_test_folder)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()
     corvel_warnings(${target})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder}
+      ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
   endforeach()
 endfunction()
 
