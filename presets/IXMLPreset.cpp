@@ -93,8 +93,8 @@ std::string IXMLPreset::DefaultPresetPath(const std::string& folder)
 
 // ----- Writers -----
 
-bool IXMLPreset::WritePresetFile(const std::string& path, const char* presetName, bool restrict, bool withData,
-                                 const char* dataText) const
+bool IXMLPreset::WritePresetFile(const std::string& path, const char* presetName, bool restrict,
+                                 bool withData, const char* dataText) const
 {
   PresetIdentity identity = Identity();
   if (!mPluginNameOverride.empty()) identity.pluginName = mPluginNameOverride;
@@ -109,7 +109,8 @@ bool IXMLPreset::WritePresetXMLToChunk(std::span<const double> values, IByteChun
 {
   std::vector<PresetDocumentParam> params;
   for (int i = 0; i < mPlugBase.NParams(); ++i)
-    params.push_back({mPlugBase.GetParam(i)->GetName(), i < static_cast<int>(values.size()) ? values[i] : 0.0});
+    params.push_back(
+        {mPlugBase.GetParam(i)->GetName(), i < static_cast<int>(values.size()) ? values[i] : 0.0});
   const std::string text = PrintPresetDocument(*BuildPresetDocument(Identity(), nullptr, presetName, params));
   if (text.empty() || text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
   const int32_t length = static_cast<int32_t>(text.size());
@@ -179,8 +180,8 @@ bool IXMLPreset::ReadPresetFile(const std::string& path, std::string& presetName
   return true;
 }
 
-bool IXMLPreset::ReadPresetFileValues(const std::string& path, std::span<double> values, std::string& presetName,
-                                      bool restrict) const
+bool IXMLPreset::ReadPresetFileValues(const std::string& path, std::span<double> values,
+                                      std::string& presetName, bool restrict) const
 {
   TiXmlDocument doc;
   if (!LoadPresetDocumentFile(path, doc)) return false;
@@ -241,7 +242,8 @@ int IXMLPreset::ReadStateXML(const IByteChunk& chunk, int startPos, bool restric
 
 // ----- The default preset file -----
 
-bool IXMLPreset::LoadDefaultPreset(const std::string& folder, bool restrict, bool readData, std::string* dataOut)
+bool IXMLPreset::LoadDefaultPreset(const std::string& folder, bool restrict, bool readData,
+                                   std::string* dataOut)
 {
   std::string presetName;
   return ReadPresetFile(DefaultPresetPath(folder), presetName, true, false, restrict, readData, dataOut);

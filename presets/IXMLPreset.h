@@ -72,8 +72,8 @@ public:
   bool SaveDefaultPreset(const std::string& folder, bool restrict, bool withData, const char* dataText) const;
 
 protected:
-  std::string mPluginNameOverride; // when not empty, the file writer's "PluginName"
-  std::string mVersionOverride;    // when not empty, the file writer's "PluginVersion"
+  std::string mPluginNameOverride;             // when not empty, the file writer's "PluginName"
+  std::string mVersionOverride;                // when not empty, the file writer's "PluginVersion"
   const PresetParamSpec* mParamList = nullptr; // restriction of the file writer and readers
   bool mRestrictToList = false;
   const char* const* mAltPluginNames = nullptr; // further names the file readers accept (null-ended)

@@ -60,8 +60,8 @@ bool ParsePresetDocumentText(const std::string& text, TiXmlDocument& doc);
 // far as the checks got, also when a later check fails.
 struct PresetDocumentContent
 {
-  std::optional<std::string> data;       // the "Data" element's text, when the element exists
-  std::optional<std::string> presetName; // set once the "Preset" element passed its check
+  std::optional<std::string> data;          // the "Data" element's text, when the element exists
+  std::optional<std::string> presetName;    // set once the "Preset" element passed its check
   const TiXmlElement* firstParam = nullptr; // the first child element of "Parameter"
 };
 

@@ -5,9 +5,9 @@
 // stands for "every parameter flagged for presets" in the readers.
 struct PresetParamSpec
 {
-  const char* name; // the parameter's enumerator name (informative)
-  int index;        // parameter index; -1 ends the list
-  int kind;         // value kind (informative)
+  const char* name;   // the parameter's enumerator name (informative)
+  int index;          // parameter index; -1 ends the list
+  int kind;           // value kind (informative)
   const char* format; // number format (informative)
 };
 

@@ -144,7 +144,8 @@ std::string IPlugVST3::GetPluginVersionString() const
 {
   const int version = mConfig.vendorVersion;
   char text[64];
-  std::snprintf(text, sizeof(text), "v%d.%d.%d", (version >> 16) & 0xFFFF, (version >> 8) & 0xFF, version & 0xFF);
+  std::snprintf(text, sizeof(text), "v%d.%d.%d", (version >> 16) & 0xFFFF, (version >> 8) & 0xFF,
+                version & 0xFF);
   return text;
 }
 

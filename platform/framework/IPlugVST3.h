@@ -217,9 +217,9 @@ protected:
   int NAudioBuses(ERoute direction) const { return static_cast<int>(mAudioBuses[direction].size()); }
   vst3::SpeakerArrangement GetBusArrangement(ERoute direction, int busIdx) const;
   // Event buses (MIDI); initialize removes them with the audio buses before CreateBuses.
-  void AddEventBus(ERoute direction, const char* name, int nChannels, vst3::BusType busType, vst3::uint32 flags);
+  void AddEventBus(ERoute direction, const char* name, int nChannels, vst3::BusType busType,
+                   vst3::uint32 flags);
   int NEventBuses(ERoute direction) const { return static_cast<int>(mEventBuses[direction].size()); }
-
 
 private:
   struct AudioBus

@@ -13,7 +13,7 @@ namespace vst3
 
 struct Vst2Program
 {
-  std::vector<float> values; // 'FxCk': one value per parameter
+  std::vector<float> values;  // 'FxCk': one value per parameter
   std::vector<uint8_t> chunk; // 'FPCh': the plug-in's own chunk
   int32 fxUniqueID = 0;
   int32 fxVersion = 0;

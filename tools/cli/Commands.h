@@ -43,4 +43,8 @@ const std::vector<Command>& AllCommands();
 // Prints the classes, class IDs, compatibility text, buses, parameters and latency of a bundle.
 int RunInfo(CommandContext& context, const std::vector<std::string>& args);
 
+// Saves a bundle's component state to a file (after setting parameters), or loads one and prints
+// the parameters the plug-in then reports.
+int RunState(CommandContext& context, const std::vector<std::string>& args);
+
 } // namespace corvelhost::cli
