@@ -115,12 +115,8 @@ bool ReadProgram(BigEndianReader& in, Vst2Program& program, const int32* expecte
   int32 chunkSize = 0;
   return in.Int32(chunkSize) && in.Blob(static_cast<uint32>(chunkSize), program.chunk);
 }
-} // namespace
-
-bool LoadVst2State(IBStream* stream, Vst2State& state, const int32* expectedUniqueId)
+bool ReadBank(IBStream* stream, Vst2State& state, const int32* expectedUniqueId)
 {
-  state = Vst2State{};
-  if (!stream) return false;
   BigEndianReader in(stream);
 
   int32 tag = 0;
@@ -161,6 +157,16 @@ bool LoadVst2State(IBStream* stream, Vst2State& state, const int32* expectedUniq
   int32 chunkSize = 0;
   if (!in.Int32(chunkSize) || chunkSize == 0) return false;
   return in.Blob(static_cast<uint32>(chunkSize), state.chunk);
+}
+} // namespace
+
+bool LoadVst2State(IBStream* stream, Vst2State& state, const int32* expectedUniqueId)
+{
+  state = Vst2State{};
+  if (!stream) return false;
+  if (ReadBank(stream, state, expectedUniqueId)) return true;
+  state = Vst2State{}; // nothing of a refused stream is handed out
+  return false;
 }
 
 } // namespace vst3
