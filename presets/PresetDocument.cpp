@@ -1,7 +1,7 @@
 #include "presets/PresetDocument.h"
 
 #include "presets/CLocaleNumbers.h"
-#include "presets/XmlNestingGuard.h"
+#include "presets/XmlParserLimits.h"
 
 #include <atomic>
 #include <cerrno>
@@ -88,7 +88,7 @@ std::string WithNormalisedLineEnds(const std::string& bytes)
 bool ParseChecked(const std::string& text, TiXmlDocument& doc, TiXmlEncoding encoding)
 {
   // The parser reads up to the first NUL; so does the check.
-  if (!XmlNestingWithinLimits(text.c_str(), std::strlen(text.c_str()))) return false;
+  if (!XmlWithinParserLimits(text.c_str(), std::strlen(text.c_str()))) return false;
   doc.Parse(text.c_str(), nullptr, encoding);
   return !doc.Error();
 }

@@ -1,7 +1,7 @@
 // The preset document as the writers print it, the guard against hostile nesting, and the file
 // writer's failure handling.
 #include "presets/PresetDocument.h"
-#include "presets/XmlNestingGuard.h"
+#include "presets/XmlParserLimits.h"
 #include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,18 +156,18 @@ std::string Repeat(const std::string& piece, int n)
   return text;
 }
 
-class NestingGuard : public testing::TestWithParam<NestingCase>
+class ParserLimits : public testing::TestWithParam<NestingCase>
 {
 };
 
-TEST_P(NestingGuard, JudgesTheText)
+TEST_P(ParserLimits, JudgesTheText)
 {
   const NestingCase& c = GetParam();
-  EXPECT_EQ(XmlNestingWithinLimits(c.text.c_str(), c.text.size()), c.within);
+  EXPECT_EQ(XmlWithinParserLimits(c.text.c_str(), c.text.size()), c.within);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, NestingGuard,
+    Texts, ParserLimits,
     testing::Values(
         NestingCase{"the product's document", kDefaultStateXml, true},
         NestingCase{"32 levels", Repeat("<a>", 32) + Repeat("</a>", 32), true},
@@ -182,8 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
         NestingCase{"declarations nest nothing", Repeat("<?pi a=1 ?><!DOCTYPE x>", 40), true},
         NestingCase{"a NUL ends the text", "<a>" + std::string(1, '\0') + Repeat("<a>", 100), true},
         NestingCase{"too much markup", Repeat("<a/>", kMaxXmlMarkup + 1), false},
-        NestingCase{"markup up to the limit", Repeat("<a/>", kMaxXmlMarkup), true}),
+        NestingCase{"markup up to the limit", Repeat("<a/>", kMaxXmlMarkup), true},
+        NestingCase{"attributes up to the limit", "<a " + Repeat("x='=' ", kMaxXmlAttributes) + "/>", true},
+        NestingCase{"too many attributes", "<a " + Repeat("x='' ", kMaxXmlAttributes + 1) + "/>", false},
+        NestingCase{"too many attributes in an unfinished tag", "<a " + Repeat("x='' ", 100000), false}),
     [](const testing::TestParamInfo<NestingCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(PresetDocumentTest, ElementsWithHugeAttributeListsAreRefusedAtOnce)
+{
+  // The parser would compare every attribute with all earlier ones: minutes for this document.
+  std::string attributes;
+  for (int i = 0; i < 200000; ++i)
+    attributes += " a" + std::to_string(i) + "=''";
+  const std::string doc = DocumentWithParams("<Param name=\"Slope\" val=\"60\"" + attributes + " />");
+  EXPECT_EQ(mPlug->ReadStateXML(XmlBlock(doc), 0, false, kPresetParamList), 0);
+  EXPECT_EQ(ValuesOf(*mPlug), Defaults(*mPlug));
+}
 
 TEST_F(PresetDocumentTest, DeeplyNestedDocumentsAreRefusedWithoutACrash)
 {

@@ -1,4 +1,4 @@
-#include "presets/XmlNestingGuard.h"
+#include "presets/XmlParserLimits.h"
 
 #include <cctype>
 #include <cstring>
@@ -17,8 +17,8 @@ public:
       if (*p != '<') continue;
       if (++mMarkup > kMaxXmlMarkup) return false;
       p = Construct(p);
-      if (mDepth > kMaxXmlNesting) return false;
-      if (!p) return true; // the text ends inside a construct: the parser stops there too
+      if (mDepth > kMaxXmlNesting || mTooManyAttributes) return false;
+      if (!p) return !mTooManyAttributes; // the text ends inside a construct: the parser stops too
     }
     return true;
   }
@@ -68,6 +68,7 @@ private:
   {
     ++mDepth;
     char quote = 0;
+    int attributes = 0;
     for (; p < mEnd && *p; ++p)
     {
       if (quote)
@@ -76,6 +77,11 @@ private:
       }
       else if (*p == '"' || *p == '\'')
         quote = *p;
+      else if (*p == '=' && ++attributes > kMaxXmlAttributes)
+      {
+        mTooManyAttributes = true;
+        return nullptr;
+      }
       else if (*p == '>')
       {
         if (p[-1] == '/') --mDepth;
@@ -89,10 +95,11 @@ private:
   const char* mEnd;
   int mDepth = 0;
   int mMarkup = 0;
+  bool mTooManyAttributes = false;
 };
 } // namespace
 
-bool XmlNestingWithinLimits(const char* text, size_t length)
+bool XmlWithinParserLimits(const char* text, size_t length)
 {
   if (!text) return true;
   return Scanner(text, length).Run();
