@@ -85,11 +85,18 @@ std::string WithNormalisedLineEnds(const std::string& bytes)
   return text;
 }
 
+// Zero bytes behind a text for the parser. It steps over a UTF-8 sequence as a whole, by the
+// length its first byte announces (up to 4), so a sequence cut short by the end of the text would
+// take it past a single terminating zero and on through whatever memory follows.
+constexpr size_t kParserPadding = 8;
+
 bool ParseChecked(const std::string& text, TiXmlDocument& doc, TiXmlEncoding encoding)
 {
   // The parser reads up to the first NUL; so does the check.
-  if (!XmlWithinParserLimits(text.c_str(), std::strlen(text.c_str()))) return false;
-  doc.Parse(text.c_str(), nullptr, encoding);
+  std::string padded(text.c_str());
+  if (!XmlWithinParserLimits(padded.c_str(), padded.size())) return false;
+  padded.append(kParserPadding, '\0');
+  doc.Parse(padded.c_str(), nullptr, encoding);
   return !doc.Error();
 }
 } // namespace

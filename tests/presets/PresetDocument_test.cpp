@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace
@@ -196,6 +197,24 @@ TEST_F(PresetDocumentTest, ElementsWithHugeAttributeListsAreRefusedAtOnce)
     attributes += " a" + std::to_string(i) + "=''";
   const std::string doc = DocumentWithParams("<Param name=\"Slope\" val=\"60\"" + attributes + " />");
   EXPECT_EQ(mPlug->ReadStateXML(XmlBlock(doc), 0, false, kPresetParamList), 0);
+  EXPECT_EQ(ValuesOf(*mPlug), Defaults(*mPlug));
+}
+
+// The parser steps over whole UTF-8 sequences; one cut short at the very end of the text must not
+// take it past the text's end (the sanitizer build watches the reads).
+TEST_F(PresetDocumentTest, TextsEndingInsideAMultiByteCharacterAreReadWithinBounds)
+{
+  const std::string doc = Document({});
+  for (const char* lead : {"\xC3", "\xE0", "\xF0"})
+    for (const char* place : {"\n        ", "\n        <Pa", "<Preset name=\""})
+    {
+      const std::string cut = doc.substr(0, doc.find(place) + std::strlen(place)) + lead;
+      EXPECT_EQ(mPlug->ReadStateXML(XmlBlock(cut), 0, false, kPresetParamList), 0);
+      const fs::path path = mHome.Path() / "cut.ovs";
+      WriteFile(path, cut);
+      std::string name;
+      EXPECT_FALSE(mPlug->ReadPresetFile(path.string(), name, false, false, false, false, nullptr));
+    }
   EXPECT_EQ(ValuesOf(*mPlug), Defaults(*mPlug));
 }
 
