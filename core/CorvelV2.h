@@ -55,6 +55,9 @@ public:
   using IXMLPreset::WritePresetFile;
   using IXMLPreset::WritePresetXMLToChunk;
   using IXMLPreset::WriteStateXML;
+  // Rebuilds the scanned presets: every regular file of the data folder whose name holds ".ovs"
+  // and that passes a check-only read becomes one slot, in alphabetical order (main thread).
+  void ScanPresetFolder();
 
   // Main thread, after the layout of a newly opened editor ran: pushes every host parameter's
   // normalised value to the editor in index order, then marks the editor open.
