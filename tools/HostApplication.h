@@ -39,8 +39,7 @@ public:
     const Clock::time_point end = Clock::now() + timeout;
     while (!done())
     {
-      if (Clock::now() >= end)
-        return false;
+      if (Clock::now() >= end) return false;
       RunFor(std::chrono::milliseconds(5));
     }
     return true;
