@@ -18,21 +18,87 @@ constexpr double kImpulseSilence = 1e-15;
 // two channels count as carrying the same input.
 constexpr double kInputSilence = 1e-12;
 
-// Keeps v when it is finite and |v| >= 2^-54 (biased exponent 969 ... 2046), else +0: keeps subnormal
-// numbers out of the transforms and turns infinities and NaN into silence.
-inline double Flush(double v) noexcept
+// Two doubles, and the matching mask, as portable GCC vectors (SSE2 on the x86-64 baseline).
+typedef double Double2 __attribute__((vector_size(16)));
+typedef long long Mask2 __attribute__((vector_size(16)));
+
+constexpr double kSmallestKept = 0x1p-54;
+constexpr double kLargestFinite = 1.7976931348623157e308;
+
+inline Double2 Load2(const double* p) noexcept
 {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
-  return (exponent >= 969u && exponent <= 2046u) ? v : 0.0;
+  Double2 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-bool HasSignal(const double* values, std::int32_t count) noexcept
+inline void Store2(double* p, Double2 v) noexcept
 {
-  for (std::int32_t i = 0; i < count; ++i)
-    if (values[i] > kInputSilence || values[i] < -kInputSilence) return true;
-  return false;
+  std::memcpy(p, &v, sizeof v);
+}
+
+inline Double2 Abs2(Double2 v) noexcept
+{
+  return (Double2)((Mask2)v & Mask2{0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL});
+}
+
+// Keeps v when it is finite and |v| >= 2^-54 (a biased exponent of 969 ... 2046), else +0: keeps
+// subnormal numbers out of the transforms and turns infinities and NaN into silence.
+inline double Flush(double v) noexcept
+{
+  const double magnitude = std::abs(v);
+  return (magnitude >= kSmallestKept && magnitude <= kLargestFinite) ? v : 0.0;
+}
+
+inline Double2 Flush2(Double2 v) noexcept
+{
+  const Double2 magnitude = Abs2(v);
+  return (Double2)((Mask2)v & ((magnitude >= kSmallestKept) & (magnitude <= kLargestFinite)));
+}
+
+// slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]) or 0 without im, for k < p. Returns whether any
+// stored value lies outside +-kInputSilence.
+bool InterleaveBlock(double* slot, const double* re, const double* im, std::int32_t p) noexcept
+{
+  Double2 peak = {0.0, 0.0};
+  std::int32_t k = 0;
+  for (; k + 2 <= p; k += 2)
+  {
+    const Double2 x = Flush2(Load2(re + k));
+    const Double2 y = im ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
+    const Double2 larger = Abs2(x) > Abs2(y) ? Abs2(x) : Abs2(y);
+    peak = larger > peak ? larger : peak;
+    Store2(slot + 2 * k, __builtin_shuffle(x, y, Mask2{0, 2}));
+    Store2(slot + 2 * k + 2, __builtin_shuffle(x, y, Mask2{1, 3}));
+  }
+  double largest = std::max(peak[0], peak[1]);
+  for (; k < p; ++k)
+  {
+    slot[2 * k] = Flush(re[k]);
+    slot[2 * k + 1] = im ? Flush(im[k]) : 0.0;
+    largest = std::max({largest, std::abs(slot[2 * k]), std::abs(slot[2 * k + 1])});
+  }
+  return largest > kInputSilence;
+}
+
+// Overlap-add of one part (0 real, 1 imaginary) of a block result w of 2p complex values:
+// out[n] = w[n] + overlap[n] (skipped without out), then overlap[n] = w[p + n].
+template <int Part> void OverlapAdd(double* out, double* overlap, const double* w, std::int32_t p) noexcept
+{
+  std::int32_t n = 0;
+  for (; n + 2 <= p; n += 2)
+  {
+    const Double2 head = __builtin_shuffle(Load2(w + 2 * n), Load2(w + 2 * n + 2), Mask2{Part, Part + 2});
+    const Double2 tail =
+        __builtin_shuffle(Load2(w + 2 * (p + n)), Load2(w + 2 * (p + n) + 2), Mask2{Part, Part + 2});
+    if (out) Store2(out + n, head + Load2(overlap + n));
+    Store2(overlap + n, tail);
+  }
+  for (; n < p; ++n)
+  {
+    if (out) out[n] = w[2 * n + Part] + overlap[n];
+    overlap[n] = w[2 * (p + n) + Part];
+  }
 }
 
 // Pointer to the last samples of a queue, just appended.
@@ -181,6 +247,8 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
     }
   }
   mWork.resize(4 * static_cast<std::size_t>(s));
+  mProductInputs.resize(static_cast<std::size_t>(partitions));
+  mProductPartitions.resize(static_cast<std::size_t>(partitions));
   return p;
 }
 
@@ -361,28 +429,24 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
   {
     if (mOutput[c].AvailableSamples() >= wanted) break;
 
-    // 1-2. The newest slot of the ring; the block is staged in the slot's doubles P ... 2P - 1, which
-    // the interleaving below overwrites only after reading them.
+    // 1-2. The newest slot of the ring; the block is staged in the work area.
     AdvanceRing(c);
     const std::int32_t h = mHistoryPos[c];
     double* slot = mInputSpectra[c].data() + static_cast<std::size_t>(h) * slotDoubles;
-    double* staged = slot + p;
+    double* staged = work;
+    double* stagedNext = work + slotDoubles; // the next channel's block, when one is read
     mInput[c].CopyOut(staged, blockBytes);
     mInput[c].Advance(blockBytes);
 
     // 3. Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
     bool shared = false;
+    bool signal = false;
     if (paired)
     {
       AdvanceRing(c + 1);
-      mInput[c + 1].CopyOut(work, blockBytes);
+      mInput[c + 1].CopyOut(stagedNext, blockBytes);
       mInput[c + 1].Advance(blockBytes);
-      for (std::int32_t k = 0; k < p; ++k)
-      {
-        const double re = Flush(staged[k]);
-        slot[2 * k] = re;
-        slot[2 * k + 1] = Flush(work[k]);
-      }
+      signal = InterleaveBlock(slot, staged, stagedNext, p);
     }
     else
     {
@@ -390,21 +454,15 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       if (sharedAllowed && c + 1 < mProcChannels && i < mImpulseChannels - 1 &&
           mInput[c + 1].Available() >= blockBytes)
       {
-        mInput[c + 1].CopyOut(work, blockBytes);
+        mInput[c + 1].CopyOut(stagedNext, blockBytes);
         candidate = true;
         for (std::int32_t k = 0; k < p && candidate; ++k)
-          candidate = std::abs(work[k] - staged[k]) <= kInputSilence;
+          candidate = std::abs(stagedNext[k] - staged[k]) <= kInputSilence;
         sharedAllowed = candidate; // a failed comparison ends the attempts for this call
       }
-      for (std::int32_t k = 0; k < p; ++k)
-      {
-        const double re = Flush(staged[k]);
-        slot[2 * k] = re;
-        slot[2 * k + 1] = 0.0;
-      }
+      signal = InterleaveBlock(slot, staged, nullptr, p);
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
-    const bool signal = HasSignal(slot, 2 * p);
 
     // 4-5. Zero padding and transform; silent blocks under a silent list are neither.
     if (signal || !silentList) std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
@@ -430,43 +488,34 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     }
 
     // 7-8. Sum of products over the partitions, then back to the time domain.
-    bool any = false;
+    int products = 0;
     const double* partitionsBase = mImpulseSpectra[i].data();
     for (std::int32_t v = 0; v < partitions; ++v)
     {
       if (useImpulseFlags && mImpulseFlags[i][static_cast<std::size_t>(v)] < required) continue;
       const std::int32_t g = ((h - v) % partitions + partitions) % partitions;
       if (silentList && mInputFlags[c][static_cast<std::size_t>(g)] == kSilent) continue;
-      const double* input = mInputSpectra[c].data() + static_cast<std::size_t>(g) * slotDoubles;
-      const double* part = partitionsBase + static_cast<std::size_t>(v) * slotDoubles;
-      if (any)
-        FftComplexMulAdd(work, input, part, s);
-      else
-        FftComplexMulTo(work, input, part, s);
-      any = true;
+      mProductInputs[static_cast<std::size_t>(products)] =
+          mInputSpectra[c].data() + static_cast<std::size_t>(g) * slotDoubles;
+      mProductPartitions[static_cast<std::size_t>(products)] =
+          partitionsBase + static_cast<std::size_t>(v) * slotDoubles;
+      ++products;
     }
-    if (any)
+    if (products > 0)
+    {
+      FftComplexMulSum(work, mProductInputs.data(), mProductPartitions.data(), products, s);
       FftTransform(work, s, 1);
+    }
     else
       std::fill(work, work + slotDoubles, 0.0);
 
     // 9. Overlap-add: the first half completes this block, the second half waits for the next.
-    double* overlap = mOverlap[c].data();
     double* out = mOutput[c].Append(nullptr, blockBytes) ? Tail(mOutput[c], p) : nullptr;
-    for (std::int32_t n = 0; n < p; ++n)
-    {
-      if (out) out[n] = work[2 * n] + overlap[n];
-      overlap[n] = work[2 * (p + n)];
-    }
+    OverlapAdd<0>(out, mOverlap[c].data(), work, p);
     if (paired || shared)
     {
-      double* overlap1 = mOverlap[c + 1].data();
       double* out1 = mOutput[c + 1].Append(nullptr, blockBytes) ? Tail(mOutput[c + 1], p) : nullptr;
-      for (std::int32_t n = 0; n < p; ++n)
-      {
-        if (out1) out1[n] = work[2 * n + 1] + overlap1[n];
-        overlap1[n] = work[2 * (p + n) + 1];
-      }
+      OverlapAdd<1>(out1, mOverlap[c + 1].data(), work, p);
     }
   }
 }

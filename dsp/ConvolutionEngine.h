@@ -103,6 +103,9 @@ private:
   std::vector<std::uint8_t> mInputFlags[2]; // per slot
   FftDoubleArray mOverlap[2];               // P samples
   FftDoubleArray mWork;                     // 4 S doubles
+  // The (input spectrum, partition spectrum) pairs of one block's products, B entries each.
+  std::vector<const double*> mProductInputs;
+  std::vector<const double*> mProductPartitions;
   double* mOutputPtrs[2] = {nullptr, nullptr};
   // Set by the partitioned engine: this stage's first impulse sample, counted from the partitioned
   // engine's offset (its output is delayed by that much), and leading silence still to be discarded.

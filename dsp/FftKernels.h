@@ -9,6 +9,8 @@ struct FftKernelSet
   using Transform = void (*)(double* buffer);
   using Multiply = void (*)(double* a, const double* b, int n);
   using MultiplyTo = void (*)(double* dest, const double* a, const double* b, int n);
+  using MultiplySum = void (*)(double* dest, const double* const* a, const double* const* b, int count,
+                               int n);
 
   const char* mName;
   // Indexed by log2(n), 1 ... 19; entry 0 is unused.
@@ -17,6 +19,7 @@ struct FftKernelSet
   Multiply mMul;
   MultiplyTo mMulTo;
   MultiplyTo mMulAdd;
+  MultiplySum mMulSum;
 };
 
 // Portable set (the x86-64 baseline, SSE2).

@@ -349,6 +349,43 @@ void MulAddAvx2(double* dest, const double* a, const double* b, int n)
     St(dest + k, _mm256_add_pd(Ld(dest + k), Product(Ld(a + k), Ld(b + k))));
 }
 
+// Sums the products of all pairs per group of bins while the sums stay in registers. Per pair only the
+// second factor is split into its duplicated real and imaginary parts; the swap that completes the
+// complex product happens once per group, after the last pair.
+void MulSumAvx2(double* dest, const double* const* a, const double* const* b, int count, int n)
+{
+  const int doubles = 2 * n;
+  int k = 0;
+  for (; k + 8 <= doubles; k += 8)
+  {
+    V re0 = _mm256_setzero_pd(), im0 = _mm256_setzero_pd();
+    V re1 = _mm256_setzero_pd(), im1 = _mm256_setzero_pd();
+    for (int i = 0; i < count; ++i)
+    {
+      const V x0 = Ld(a[i] + k), x1 = Ld(a[i] + k + 4);
+      const V y0 = Ld(b[i] + k), y1 = Ld(b[i] + k + 4);
+      re0 = _mm256_fmadd_pd(x0, _mm256_movedup_pd(y0), re0);
+      im0 = _mm256_fmadd_pd(x0, _mm256_permute_pd(y0, 0b1111), im0);
+      re1 = _mm256_fmadd_pd(x1, _mm256_movedup_pd(y1), re1);
+      im1 = _mm256_fmadd_pd(x1, _mm256_permute_pd(y1, 0b1111), im1);
+    }
+    // (xr yr - xi yi, xi yr + xr yi) from the sums of x yr and x yi.
+    St(dest + k, _mm256_addsub_pd(re0, SwapReIm(im0)));
+    St(dest + k + 4, _mm256_addsub_pd(re1, SwapReIm(im1)));
+  }
+  for (; k < doubles; k += 4)
+  {
+    V re = _mm256_setzero_pd(), im = _mm256_setzero_pd();
+    for (int i = 0; i < count; ++i)
+    {
+      const V x = Ld(a[i] + k), y = Ld(b[i] + k);
+      re = _mm256_fmadd_pd(x, _mm256_movedup_pd(y), re);
+      im = _mm256_fmadd_pd(x, _mm256_permute_pd(y, 0b1111), im);
+    }
+    St(dest + k, _mm256_addsub_pd(re, SwapReIm(im)));
+  }
+}
+
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"avx2",
@@ -356,7 +393,8 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       &MulAvx2,
                       &MulToAvx2,
-                      &MulAddAvx2};
+                      &MulAddAvx2,
+                      &MulSumAvx2};
 }
 
 constinit const FftKernelSet kAvx2Set = MakeSet(std::make_integer_sequence<int, kFftMaxLog2>{});

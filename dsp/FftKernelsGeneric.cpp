@@ -3,6 +3,7 @@
 
 #include "dsp/FftKernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -208,6 +209,18 @@ void MulAdd(double* dest, const double* a, const double* b, int n)
   }
 }
 
+void MulSum(double* dest, const double* const* a, const double* const* b, int count, int n)
+{
+  if (count <= 0)
+  {
+    std::fill(dest, dest + 2 * n, 0.0);
+    return;
+  }
+  MulTo(dest, a[0], b[0], n);
+  for (int i = 1; i < count; ++i)
+    MulAdd(dest, a[i], b[i], n);
+}
+
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"generic",
@@ -215,7 +228,8 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
-                      &MulAdd};
+                      &MulAdd,
+                      &MulSum};
 }
 
 constinit const FftKernelSet kGenericSet = MakeSet(std::make_integer_sequence<int, kFftMaxLog2>{});

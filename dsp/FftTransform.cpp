@@ -56,3 +56,8 @@ void FftComplexMulAdd(double* dest, const double* a, const double* b, int n) noe
 {
   if (ProductsApply(n)) FftActiveKernels().mMulAdd(dest, a, b, n);
 }
+
+void FftComplexMulSum(double* dest, const double* const* a, const double* const* b, int count, int n) noexcept
+{
+  if (ProductsApply(n)) FftActiveKernels().mMulSum(dest, a, b, count, n);
+}

@@ -37,3 +37,9 @@ void FftComplexMul(double* a, const double* b, int n) noexcept;
 void FftComplexMulTo(double* dest, const double* a, const double* b, int n) noexcept;
 // dest[k] += a[k] * b[k]
 void FftComplexMulAdd(double* dest, const double* a, const double* b, int n) noexcept;
+
+// dest[k] = sum over i < count of a[i][k] * b[i][k] (0 when count is 0), over n complex values (n even,
+// at least 2; otherwise nothing happens). One pass over dest, however many products: the convolution's
+// multiply-accumulate.
+void FftComplexMulSum(double* dest, const double* const* a, const double* const* b, int count,
+                      int n) noexcept;

@@ -292,6 +292,39 @@ TEST_F(FftTest, ComplexProductsActOnlyOnEvenCounts)
   }
 }
 
+TEST_F(FftTest, ProductSumMatchesRepeatedMultiplyAdd)
+{
+  const int n = 38; // a register-sized part and a remainder
+  std::vector<std::vector<double>> a, b;
+  for (unsigned i = 0; i < 5; ++i)
+  {
+    a.push_back(RandomSignal(n, 50u + i));
+    b.push_back(RandomSignal(n, 60u + i));
+  }
+  std::vector<const double*> pa, pb;
+  for (unsigned i = 0; i < 5; ++i)
+  {
+    pa.push_back(a[i].data());
+    pb.push_back(b[i].data());
+  }
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int count : {0, 1, 5})
+    {
+      std::vector<double> expected(2 * n, 0.0), got(2 * n, 9.0);
+      for (int i = 0; i < count; ++i)
+        set->mMulAdd(expected.data(), pa[i], pb[i], n);
+      set->mMulSum(got.data(), pa.data(), pb.data(), count, n);
+      for (int k = 0; k < 2 * n; ++k)
+        ASSERT_NEAR(got[k], expected[k], 1e-14) << "count " << count << ", k " << k;
+    }
+  }
+  std::vector<double> untouched(2 * n, 9.0);
+  FftComplexMulSum(untouched.data(), pa.data(), pb.data(), 5, 3);
+  EXPECT_EQ(untouched, std::vector<double>(2 * n, 9.0));
+}
+
 TEST_F(FftTest, SecondInitChangesNothing)
 {
   std::vector<int> before(FftPermuteTable(1024), FftPermuteTable(1024) + 1024);
