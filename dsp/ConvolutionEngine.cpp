@@ -163,7 +163,10 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
 
   // 2. Two identical channels become one, unless asked to keep them apart.
   mImpulseChannels = channels;
-  if (channels == 2 && !keepChannels && impulse.mChannelData[1] == impulse.mChannelData[0])
+  const std::vector<double>& first = impulse.mChannelData[0];
+  const std::vector<double>& second = impulse.mChannelData[1];
+  if (channels == 2 && !keepChannels && second.size() == first.size() &&
+      (first.empty() || std::memcmp(second.data(), first.data(), first.size() * sizeof(double)) == 0))
     mImpulseChannels = 1;
 
   // 3. Direct mode: the section in reverse order.
