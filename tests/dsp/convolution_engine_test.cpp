@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,11 @@ struct StreamCase
   bool identicalInputs;
   bool noSharedInput;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class ConvolutionStreamTest : public ::testing::TestWithParam<StreamCase>
 {

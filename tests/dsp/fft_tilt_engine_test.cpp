@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,11 @@ struct QualityMode
   int quality;
   int mode;
 };
+
+void PrintTo(const QualityMode& c, std::ostream* os)
+{
+  *os << (c.mode == kLP ? "LP" : "NP") << " quality " << c.quality;
+}
 
 class TiltZeroSlopeTest : public ::testing::TestWithParam<QualityMode>
 {
@@ -187,6 +193,11 @@ struct DesignCase
   double slope;
   double centre;
 };
+
+void PrintTo(const DesignCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class TiltDesignTest : public ::testing::TestWithParam<DesignCase>
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ struct WalkCase
   int latency;
   std::vector<StageShape> stages;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class PartitionWalkTest : public ::testing::TestWithParam<WalkCase>
 {
@@ -215,6 +221,11 @@ struct StreamCase
   const char* name;
   int impulseLength, knownBlockSize, latencyAllowed, maxBlock;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class PartitionedStreamTest : public ::testing::TestWithParam<StreamCase>
 {
