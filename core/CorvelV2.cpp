@@ -47,7 +47,8 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
 
 CorvelV2::~CorvelV2()
 {
-  // 1. The FFT tilt engine releases its buffers and its convolution engine here with the DSP layer.
+  // 1. The FFT tilt engine releases its buffers and its convolution engine.
+  mTiltEngine.reset();
   // 2. Menu-only parameters, each with its display texts and shape.
   mMenuParams.clear();
   // 3. The preset lists go here with the presets layer; then the menu list's storage.

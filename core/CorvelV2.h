@@ -13,6 +13,7 @@
 #include "core/ICMessageBox.h"
 #include "core/IExtPDCHandler.h"
 #include "core/IParam.h"
+#include "dsp/FftTiltEngine.h"
 #include "dsp/TiltFilterBank.h"
 #include "platform/framework/IPlugVST3.h"
 
@@ -88,7 +89,10 @@ private:
   void ProcessKernel(double** inputs, double** outputs, int nFrames, int nIn, int nOut) noexcept;
   int32_t CalcLatency() const;
   void AlignDryDelays(int32_t latency);
+  // Both filter banks, then the engine's design fields.
   void ConfigureTilt();
+  void ConfigureFilterBanks();
+  void WriteEngineFields();
   // Clears both banks' stored design so that the next configuration designs anew, and resets them.
   void ForceFilterBankRedesign();
   // Buffers for the Mid/Side-encoded pair, sized for the maximum block size.
@@ -154,6 +158,9 @@ private:
   std::atomic<double> mClipEnvelope{0.0}; // 0..1, written by the audio thread
   double mMixSmoothed = 0.0;
 
+  // The "LP"/"NP" engine; created by InitDSP, rebuilt when "Quality", "Filter Mode" or the
+  // sample rate change (under mProcessMutex).
+  std::unique_ptr<FftTiltEngine> mTiltEngine;
   // Dry-signal delay per channel.
   DryDelayLine mDryDelayLines[2];
   // The "ZD" filters, one per channel.

@@ -66,6 +66,7 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
     if (intValue != mQuality)
     {
       mQuality = intValue;
+      mTiltEngine->Setup(mQuality, mFilterMode, mLastSampleRate);
       ReconfigureLocked();
     }
     break;
@@ -133,7 +134,9 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
       std::lock_guard<std::mutex> lock(mProcessMutex);
       if (intValue != mFilterMode)
       {
+        // From host automation this rebuilds the engine on the audio thread, between blocks.
         mFilterMode = intValue;
+        mTiltEngine->Setup(mQuality, mFilterMode, mLastSampleRate);
         ReconfigureLocked();
         changed = true;
       }
@@ -230,8 +233,7 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
 
 void CorvelV2::ReconfigureLocked()
 {
-  // Seam for the FFT engine: "Quality" and "Filter Mode" rebuild it here (Setup) before the
-  // configuration below writes its fields.
+  // The banks are configured, not reset: their filter state carries on.
   ConfigureTilt();
   AlignDryDelays(CalcLatency());
 }

@@ -115,7 +115,10 @@ void CorvelV2::InitDSP()
   mSlopeDb = 0.0;
   mRefreshPeriodMs = 100.0;
   ForceFilterBankRedesign();
-  ConfigureTilt();
+  ConfigureFilterBanks();
+  mTiltEngine = std::make_unique<FftTiltEngine>();
+  mTiltEngine->Setup(mQuality, mFilterMode, fs);
+  WriteEngineFields();
   for (DryDelayLine& line : mDryDelayLines)
     line.Allocate();
   AllocateEncodeBuffers();
@@ -149,7 +152,9 @@ bool CorvelV2::ResetDSP()
   mClipAttackCoef = TenfoldCoefficient(0.001, fs);
   mClipReleaseCoef = TenfoldCoefficient(0.5, fs);
   ForceFilterBankRedesign();
-  ConfigureTilt();
+  ConfigureFilterBanks();
+  mTiltEngine->Setup(mQuality, mFilterMode, fs);
+  WriteEngineFields();
   AllocateEncodeBuffers();
   const int32_t latency = CalcLatency();
   AlignDryDelays(latency);
@@ -170,9 +175,24 @@ void CorvelV2::ForceFilterBankRedesign()
 
 void CorvelV2::ConfigureTilt()
 {
+  ConfigureFilterBanks();
+  WriteEngineFields();
+}
+
+void CorvelV2::ConfigureFilterBanks()
+{
   for (TiltFilterBank& bank : mFilterBanks)
     bank.Configure(kBankTilt, 0, false, false, mCenterFreq, kBankGainPerSlopeDb * mSlopeDb, kBankQ,
                    mLastSampleRate);
+}
+
+void CorvelV2::WriteEngineFields()
+{
+  mTiltEngine->mSlope = mSlopeDb;
+  mTiltEngine->mCenterFrequency = mCenterFreq;
+  mTiltEngine->mLimitSpectrum = mLimitSpectrum != 0;
+  if (mChannelMode >= kChanStereo && mChannelMode <= kChanSide)
+    mTiltEngine->mChannelSelect = kChannelSelectByMode[mChannelMode];
 }
 
 void CorvelV2::AllocateEncodeBuffers()
@@ -184,7 +204,9 @@ void CorvelV2::AllocateEncodeBuffers()
 
 int32_t CorvelV2::CalcLatency() const
 {
-  return 0;
+  if (mFilterMode != kFilterModeLP && mFilterMode != kFilterModeNP) return 0;
+  // The convolver's block, plus half a block for the centred impulse of the linear-phase design.
+  return mTiltEngine->mConvolver.GetLatency() + (mTiltEngine->mLinearPhase ? mTiltEngine->mBlockSize / 2 : 0);
 }
 
 void CorvelV2::AlignDryDelays(int32_t latency)
@@ -258,7 +280,67 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
   stage.clipEnvelope = mClipEnvelope.load(std::memory_order_relaxed);
   stage.clipProtection = mClipProtection.load(std::memory_order_relaxed) != 0;
 
-  if (mFilterMode == kFilterModeZD)
+  if (mFilterMode == kFilterModeLP || mFilterMode == kFilterModeNP)
+  {
+    const double* engineIn[2] = {in0, in1};
+    if (midSide)
+    {
+      double* mid = mEncodeBuffers[0].data();
+      double* side = mEncodeBuffers[1].data();
+      for (int i = 0; i < nFrames; ++i)
+      {
+        mid[i] = (in0[i] + in1[i]) * 0.5;
+        side[i] = (in0[i] - in1[i]) * 0.5;
+      }
+      engineIn[0] = mid;
+      engineIn[1] = side;
+    }
+    double* engineOut[2] = {out0, out1};
+    mTiltEngine->ProcessBuffers(engineIn, engineOut, static_cast<uint32_t>(nFrames), std::max(nIn, nOut));
+    const double unitGain = mTiltEngine->mUnitGainFactor;
+    const bool divideByUnitGain = mUnitGain.load(std::memory_order_relaxed) != 0;
+    DryDelayLine& delay0 = mDryDelayLines[0];
+    DryDelayLine& delay1 = mDryDelayLines[1];
+    for (int i = 0; i < nFrames; ++i)
+    {
+      double wl = out0[i];
+      double wr = out1[i];
+      const double dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
+      const double dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
+      switch (mChannelMode)
+      {
+      case kChanLeft:
+        wr = dr;
+        break;
+      case kChanRight:
+        wl = dl;
+        break;
+      case kChanMid:
+      case kChanSide:
+        // Decoding needs the pair; a single channel is its own mid and keeps its wet signal.
+        if (twoChannel)
+        {
+          const double mid = wl;
+          wl = mid + wr;
+          wr = mid - wr;
+        }
+        break;
+      default:
+        break;
+      }
+      if (divideByUnitGain)
+      {
+        wl /= unitGain;
+        wr /= unitGain;
+      }
+      double oL = 0.0;
+      double oR = 0.0;
+      stage.Run(wl, wr, dl, dr, oL, oR);
+      out0[i] = oL;
+      if (twoChannel) out1[i] = oR;
+    }
+  }
+  else if (mFilterMode == kFilterModeZD)
   {
     TiltFilterBank& bank0 = mFilterBanks[0];
     TiltFilterBank& bank1 = mFilterBanks[1];

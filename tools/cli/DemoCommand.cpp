@@ -27,7 +27,13 @@ struct SlopeSetting
   double slopeDbPerOctave;  // what that value means
 };
 constexpr SlopeSetting kSlopes[] = {{"0", -6.0}, {"25", -3.0}, {"50", 0.0}, {"75", 3.0}, {"100", 6.0}};
-const char* const kModes[] = {"LP", "NP", "ZD"};
+struct ModeSetting
+{
+  const char* filterMode;
+  const char* quality; // the FFT modes' block size; "ZD" has none
+};
+constexpr ModeSetting kModes[] = {
+    {"LP", "Low"}, {"LP", "Max"}, {"NP", "Low"}, {"NP", "Max"}, {"ZD", nullptr}};
 
 bool Set(HostedPlugin& plugin, const std::string& text, std::string& error)
 {
@@ -68,10 +74,10 @@ int RunDemo(CommandContext& context, const std::vector<std::string>& args)
                     WhiteNoise(kFrames, kNoiseAmplitude, kNoiseSeed + 1)};
 
   context.out << "Two seconds of stereo white noise at 48 kHz, rendered through " << args[0] << "\n"
-              << "with \"Center Frequency\" 1000 Hz and \"Quality\" Low, in blocks of 512 samples.\n"
+              << "with \"Center Frequency\" 1000 Hz, in blocks of 512 samples.\n"
               << "Tilt measured on the left output in octave bands from 125 Hz to 8 kHz (dB per octave):\n\n";
   char line[160];
-  std::snprintf(line, sizeof(line), "%-6s %-24s", "Mode", "Latency");
+  std::snprintf(line, sizeof(line), "%-12s %-24s", "Mode", "Latency");
   std::string header = line;
   for (const SlopeSetting& slope : kSlopes)
   {
@@ -80,11 +86,12 @@ int RunDemo(CommandContext& context, const std::vector<std::string>& args)
   }
   context.out << header << "\n";
 
-  for (const char* mode : kModes)
+  for (const ModeSetting& mode : kModes)
   {
     std::string error;
     std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(args[0], context.options.hostName, error);
-    if (!plugin || !Set(*plugin, std::string("Filter Mode=") + mode, error))
+    if (!plugin || !Set(*plugin, std::string("Filter Mode=") + mode.filterMode, error) ||
+        (mode.quality && !Set(*plugin, std::string("Quality=") + mode.quality, error)))
     {
       context.err << "corvel-host: " << error << "\n";
       return kExitFailure;
@@ -106,7 +113,9 @@ int RunDemo(CommandContext& context, const std::vector<std::string>& args)
     char latencyText[64];
     std::snprintf(latencyText, sizeof(latencyText), "%d samples (%.1f ms)", latency,
                   latency * 1000.0 / kSampleRate);
-    std::snprintf(line, sizeof(line), "%-6s %-24s", mode, latencyText);
+    const std::string name =
+        std::string(mode.filterMode) + (mode.quality ? std::string(" ") + mode.quality : "");
+    std::snprintf(line, sizeof(line), "%-12s %-24s", name.c_str(), latencyText);
     context.out << line << row << "\n";
   }
   return kExitOk;
