@@ -465,10 +465,13 @@ tresult IPlugVST3::setActive(TBool)
 }
 
 // Component state travels through SerializeState/UnserializeState once the plug-in defines its
-// state format; until then there is nothing to save or restore.
+// state format; until then there is nothing to save or restore. A restored state can change the
+// latency, so a restore ends with the idle step that stands in for a missing run loop.
 tresult IPlugVST3::setState(IBStream* state)
 {
-  return state ? kNotImplemented : kInvalidArgument;
+  if (!state) return kInvalidArgument;
+  RunIdleStepAfterHostCall();
+  return kNotImplemented;
 }
 
 tresult IPlugVST3::getState(IBStream* state)
@@ -648,7 +651,9 @@ uint32 IPlugVST3::getTailSamples()
 
 tresult IPlugVST3::setComponentState(IBStream* state)
 {
-  return state ? kNotImplemented : kInvalidArgument;
+  if (!state) return kInvalidArgument;
+  RunIdleStepAfterHostCall();
+  return kNotImplemented;
 }
 
 // The controller keeps no state of its own: everything lives in the component state.

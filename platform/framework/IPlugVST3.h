@@ -34,9 +34,13 @@
 //  - Idle steps (main thread): OnIdle, every 20 ms on the host's run loop. A host that lends no run
 //    loop, neither to the factory nor through the initialize context, gets no timer; instead the
 //    base runs one idle step at the end of the main-thread host calls that can change what the idle
-//    step reports: initialize, setupProcessing, setActive and setParamNormalized. It does so only
+//    step reports: initialize, setupProcessing, setActive, setParamNormalized and the state restores
+//    setState and setComponentState. It does so only
 //    while no idle timer runs, only on the main thread, never from process() and never nested in
-//    another idle step. Ardour 7's sessions are such a host: they lend no loop outside the editor.
+//    another idle step. Ardour 7's sessions are such a host: they lend no loop outside the editor,
+//    deliver parameter changes through process() only and call setParamNormalized on the main
+//    thread when they sync the controller (before saving, for one); a latency change made by
+//    automation reaches them at that next main-thread call.
 //  - Editor: the graphics layer attaches an open editor with AttachUI (then OnUIOpen runs) and
 //    detaches it with DetachUI (after OnUIClose); GetUI() is null while none is attached.
 //  - Destruction (the thread of the host's last release): the idle timer stops before the
@@ -216,6 +220,9 @@ public:
   vst3::uint32 getProcessContextRequirements() override;
 
 protected:
+  // The idle step that stands in for the timer at the end of main-thread host calls (see above).
+  void RunIdleStepAfterHostCall();
+
   // Bus list operations for CreateBuses and SetBusArrangements.
   void AddAudioBus(ERoute direction, const char* name, vst3::SpeakerArrangement arrangement,
                    vst3::BusType busType, vst3::uint32 flags);
@@ -237,8 +244,6 @@ private:
   IParam* ParamForId(vst3::ParamID id);
   // Starts the idle timer on the context's run loop; false when none was started.
   bool StartIdleTimer(vst3::FUnknown* context);
-  // The idle step that stands in for the timer at the end of main-thread host calls.
-  void RunIdleStepAfterHostCall();
   void SendPendingLatencyRestart();
   // Audio thread: the last point of each queue reaches its parameter.
   void DeliverParameterChanges(vst3::IParameterChanges* changes);
