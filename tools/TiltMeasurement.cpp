@@ -78,14 +78,19 @@ TiltMeasurement MeasureTilt(const std::vector<double>& input, const std::vector<
   {
     const int first = std::max(1, static_cast<int>(std::ceil(centre / std::sqrt(2.0) / binHz)));
     const int last = std::min(kSegment / 2, static_cast<int>(std::floor(centre * std::sqrt(2.0) / binHz)));
-    double in = 0.0, out = 0.0;
+    // The output is the filtered input, segment by segment, so each bin's power ratio is the filter's
+    // power gain there. The band's level is the mean of those gains in dB over log frequency (each
+    // bin weighted by 1/f), which a straight line in dB over octaves passes through at the centre.
+    double weightedDb = 0.0, weights = 0.0;
     for (int k = first; k <= last; ++k)
     {
-      in += inPower[k];
-      out += outPower[k];
+      if (!(inPower[k] > 0.0) || !(outPower[k] > 0.0)) continue;
+      const double weight = 1.0 / k;
+      weightedDb += weight * 10.0 * std::log10(outPower[k] / inPower[k]);
+      weights += weight;
     }
-    if (!(in > 0.0) || !(out > 0.0)) continue;
-    const double gainDb = 10.0 * std::log10(out / in);
+    if (!(weights > 0.0)) continue;
+    const double gainDb = weightedDb / weights;
     result.bands.push_back({centre, gainDb});
     const double x = std::log2(centre / 1000.0);
     sumX += x;

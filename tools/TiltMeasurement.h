@@ -1,6 +1,8 @@
 #pragma once
 // Measures the tilt a processor applied: the output's level against the input's in octave bands
-// (Welch-averaged power spectra), and the straight line through those levels over the octaves.
+// (Welch-averaged power spectra, compared bin by bin), and the straight line through those levels
+// over the octaves. The output must be in time with the input (delay given) for the bin-by-bin
+// comparison to hold.
 #include <vector>
 
 namespace corvelhost
@@ -9,7 +11,7 @@ namespace corvelhost
 struct BandLevel
 {
   double centreHz;
-  double gainDb; // output power over input power in the octave band around centreHz
+  double gainDb; // the output's power over the input's in the octave band around centreHz
 };
 
 struct TiltMeasurement
