@@ -79,7 +79,8 @@ struct OutputStage
   double clipEnvelope;
   bool clipProtection;
 
-  void Run(double wl, double wr, double dl, double dr, double& outL, double& outR) noexcept
+  [[gnu::always_inline]] void Run(double wl, double wr, double dl, double dr, double& outL,
+                                  double& outR) noexcept
   {
     SelectMonitor(monitorMode, wl, wr);
     SelectMonitor(monitorMode, dl, dr);

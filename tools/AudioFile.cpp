@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,15 +30,25 @@ bool ReadAudioFile(const std::string& path, AudioData& audio, std::string& error
     return false;
   }
   audio.sampleRate = info.samplerate;
-  audio.channels.assign(static_cast<size_t>(info.channels), {});
-  for (auto& channel : audio.channels)
-    channel.reserve(static_cast<size_t>(info.frames));
+  const size_t frames = static_cast<size_t>(info.frames);
+  audio.channels.assign(static_cast<size_t>(info.channels), std::vector<double>(frames));
   std::vector<double> chunk(static_cast<size_t>(kChunkFrames * info.channels));
+  size_t at = 0;
   sf_count_t read = 0;
-  while ((read = sf_readf_double(file, chunk.data(), kChunkFrames)) > 0)
-    for (sf_count_t i = 0; i < read; ++i)
-      for (int c = 0; c < info.channels; ++c)
-        audio.channels[c].push_back(chunk[static_cast<size_t>(i * info.channels + c)]);
+  while (at < frames && (read = sf_readf_double(file, chunk.data(), kChunkFrames)) > 0)
+  {
+    const size_t n = std::min(static_cast<size_t>(read), frames - at);
+    for (int c = 0; c < info.channels; ++c)
+    {
+      double* channel = audio.channels[c].data() + at;
+      for (size_t i = 0; i < n; ++i)
+        channel[i] = chunk[i * static_cast<size_t>(info.channels) + static_cast<size_t>(c)];
+    }
+    at += n;
+  }
+  // A file shorter than its header says keeps what could be read.
+  for (auto& channel : audio.channels)
+    channel.resize(at);
   sf_close(file);
   return true;
 }

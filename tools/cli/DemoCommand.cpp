@@ -49,9 +49,11 @@ bool Measure(HostedPlugin& plugin, const AudioData& noise, TiltMeasurement& tilt
 {
   RenderOptions options;
   options.compensateLatency = true;
+  MemorySource source(noise);
   AudioData output;
+  MemorySink sink(output, noise.NumChannels(), noise.sampleRate);
   RenderReport report;
-  if (!RenderAudio(plugin.Instance(), plugin.Host(), plugin.Handler(), noise, options, output, report, error))
+  if (!RenderAudio(plugin.Instance(), plugin.Host(), plugin.Handler(), source, sink, options, report, error))
     return false;
   latency = report.latency;
   const std::vector<double> in(noise.channels[0].begin() + kSettleFrames, noise.channels[0].end());

@@ -1,5 +1,5 @@
 // corvel-host render BUNDLE IN.wav OUT.wav [--set NAME=VALUE ...] [--block N] [--rate R]
-#include "tools/AudioFile.h"
+#include "tools/AudioStream.h"
 #include "tools/HostedPlugin.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/Renderer.h"
@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
@@ -74,15 +75,15 @@ int RunRender(CommandContext& context, const std::vector<std::string>& args)
   if (positional.size() != 3) return Usage(context, "BUNDLE, IN.wav and OUT.wav are needed");
 
   std::string error;
-  AudioData input;
-  if (!ReadAudioFile(positional[1], input, error))
+  std::unique_ptr<FileSource> input = FileSource::Open(positional[1], error);
+  if (!input)
   {
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
   }
-  if (input.NumChannels() > 2)
+  if (input->NumChannels() > 2)
   {
-    context.err << "corvel-host: \"" << positional[1] << "\" has " << input.NumChannels()
+    context.err << "corvel-host: \"" << positional[1] << "\" has " << input->NumChannels()
                 << " channels; the plug-in takes mono or stereo\n";
     return kExitFailure;
   }
@@ -105,22 +106,25 @@ int RunRender(CommandContext& context, const std::vector<std::string>& args)
     context.out << "Set \"" << assignment.name << "\" to " << assignment.display << "\n";
   }
 
-  AudioData output;
+  const double rate = options.sampleRate > 0.0 ? options.sampleRate : input->SampleRate();
+  std::unique_ptr<FileSink> output = FileSink::Create(positional[2], input->NumChannels(), rate, error);
+  if (!output)
+  {
+    context.err << "corvel-host: " << error << "\n";
+    return kExitFailure;
+  }
   RenderReport report;
-  if (!RenderAudio(plugin->Instance(), plugin->Host(), plugin->Handler(), input, options, output, report,
-                   error))
+  if (!RenderAudio(plugin->Instance(), plugin->Host(), plugin->Handler(), *input, *output, options, report,
+                   error) ||
+      !output->Close(error))
   {
+    output.reset();
+    std::remove(positional[2].c_str()); // no half-written file is left behind
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
   }
-  if (!WriteAudioFile(positional[2], output, error))
-  {
-    context.err << "corvel-host: " << error << "\n";
-    return kExitFailure;
-  }
-  context.out << "Rendered " << output.NumFrames() << " frames of " << output.NumChannels()
-              << " channel(s) at " << output.sampleRate << " Hz in blocks of " << options.blockSize << " to "
-              << positional[2] << "\n"
+  context.out << "Rendered " << report.frames << " frames of " << input->NumChannels() << " channel(s) at "
+              << rate << " Hz in blocks of " << options.blockSize << " to " << positional[2] << "\n"
               << "Latency: " << report.latency << " samples (compensated)\n";
   if (report.latencyChanged)
     context.out
