@@ -7,8 +7,9 @@
 //    included);
 //  - the "LP" engine at each "Quality" against zita-convolver running a fixed stereo FIR of the
 //    same length and latency (N taps, partitions of N: 3N/2 samples for a centred impulse);
-//  - what a rebuild of the engine by automation of "Filter Mode" costs in the audio thread: one
-//    block of 512 samples that carries the change, against an ordinary block.
+//  - what a rebuild of the engine by automation of "Filter Mode" costs in the audio thread: a
+//    process() call without samples that carries the change (the handler's work alone), against an
+//    ordinary block of 512 samples.
 // The summary after the run prints each figure and each ratio.
 
 #include "dsp/FftTiltEngine.h"
@@ -376,18 +377,15 @@ public:
     }
     std::printf("(ratio = time of the LP engine / time of zita-convolver; goal <= 1)\n");
 
-    std::printf(
-        "\nA block of %d samples that rebuilds the engine (\"Filter Mode\" by automation), audio thread\n",
-        kHostBlock);
-    std::printf("%8s %14s %14s %14s\n", "Quality", "ordinary", "with rebuild", "rebuild costs");
+    std::printf("\nAn engine rebuild by automation of \"Filter Mode\" (LP <-> NP), in the audio thread\n");
+    std::printf("%8s %22s %22s\n", "Quality", "ordinary 512 samples", "rebuild, no samples");
     for (int quality = 0; quality < 5; ++quality)
     {
       const std::string base = "BM_FilterModeSwitchBlock/quality:" + std::to_string(quality);
       const double plain = Seconds(base + "/switch:0/iterations:1000/real_time");
       const double rebuild = Seconds(base + "/switch:1/iterations:1000/real_time");
       if (plain <= 0 || rebuild <= 0) continue;
-      std::printf("%8s %11.1f us %11.1f us %11.1f us\n", kQualityNames[quality], plain * 1e6, rebuild * 1e6,
-                  (rebuild - plain) * 1e6);
+      std::printf("%8s %19.1f us %19.1f us\n", kQualityNames[quality], plain * 1e6, rebuild * 1e6);
     }
     std::printf("(a block of %d samples lasts %.0f us at 48 kHz)\n", kHostBlock, kHostBlock / kRate * 1e6);
   }
