@@ -16,7 +16,7 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
 // 2. The mixins' data starts empty (their member initialisers).
 // 3. Own members take the defaults of their initialisers, the mutex is ready.
 {
-  // 4. The two "ZD" filter banks are constructed here with the DSP layer.
+  // 4. The two "ZD" filter banks were constructed, first then second (members).
   // 5. Menu-only parameters: none yet, mMenuParamBaseId -1 (member initialisers); the preset lists
   //    start empty with their "Init" record named "empty" once the presets layer exists.
   // 6. Seam for the presets layer: the owner pointer of the data-folder mixin is set and the data
@@ -35,8 +35,8 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
   mClipLedUpdate.store(false, std::memory_order_relaxed);
   // 11.
   InitParameters();
-  // 12. Seam for the DSP layer: InitDSP sets up coefficients, slope range, refresh period, filter
-  //     banks, the FFT tilt engine and the dry delay lines.
+  // 12.
+  InitDSP();
   // 13. Seam for the presets layer: the default preset file is applied when it exists
   //     (LoadDefaultPreset with a copy of the preset folder).
   // 14.
@@ -47,7 +47,8 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
 
 CorvelV2::~CorvelV2()
 {
-  // 1. The FFT tilt engine releases its buffers and its convolution engine here with the DSP layer.
+  // 1. The FFT tilt engine releases its buffers and its convolution engine.
+  mTiltEngine.reset();
   // 2. Menu-only parameters, each with its display texts and shape.
   mMenuParams.clear();
   // 3. The preset lists go here with the presets layer; then the menu list's storage.
@@ -78,6 +79,11 @@ int CorvelV2::IdentifyHost(const char* hostName)
 }
 
 const IParam* CorvelV2::GetMenuParam(int position) const
+{
+  return (position >= 0 && position < NMenuParams()) ? mMenuParams[position].get() : nullptr;
+}
+
+IParam* CorvelV2::GetMenuParam(int position)
 {
   return (position >= 0 && position < NMenuParams()) ? mMenuParams[position].get() : nullptr;
 }

@@ -42,5 +42,10 @@ const std::vector<Command>& AllCommands();
 
 // Prints the classes, class IDs, compatibility text, buses, parameters and latency of a bundle.
 int RunInfo(CommandContext& context, const std::vector<std::string>& args);
+// Processes an audio file through the bundle, with parameters set by name.
+int RunRender(CommandContext& context, const std::vector<std::string>& args);
+// Renders a test signal it makes itself in each filter mode and prints the measured tilt and the
+// latency of each.
+int RunDemo(CommandContext& context, const std::vector<std::string>& args);
 
 } // namespace corvelhost::cli
