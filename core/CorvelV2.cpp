@@ -19,7 +19,7 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
       IXMLPreset(static_cast<IPlugVST3&>(*this)), IExtSerializer(*this, static_cast<IXMLPreset&>(*this))
 // 3. Own members take the defaults of their initialisers, the mutex is ready.
 {
-  // 4. The two "ZD" filter banks are constructed here with the DSP layer.
+  // 4. The two "ZD" filter banks were constructed, first then second (members).
   // 5. Menu-only parameters: none yet, mMenuParamBaseId -1 (member initialisers); the preset lists
   //    start empty with their "Init" record named "empty".
   // 6.
@@ -40,8 +40,8 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
   mClipLedUpdate.store(false, std::memory_order_relaxed);
   // 11.
   InitParameters();
-  // 12. Seam for the DSP layer: InitDSP sets up coefficients, slope range, refresh period, filter
-  //     banks, the FFT tilt engine and the dry delay lines.
+  // 12.
+  InitDSP();
   // 13. The default preset file, when one exists, replaces the "Init" values (without notifying
   //     the handler: initialisation hands every parameter to it later).
   LoadDefaultPreset(std::string(mPresetFolder), false, false, nullptr);
@@ -53,7 +53,8 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
 
 CorvelV2::~CorvelV2()
 {
-  // 1. The FFT tilt engine releases its buffers and its convolution engine here with the DSP layer.
+  // 1. The FFT tilt engine releases its buffers and its convolution engine.
+  mTiltEngine.reset();
   // 2. Menu-only parameters, each with its display texts and shape.
   mMenuParams.clear();
   // 3. The preset lists, then the menu list's storage.
@@ -95,6 +96,11 @@ int CorvelV2::IdentifyHost(const char* hostName)
 }
 
 const IParam* CorvelV2::GetMenuParam(int position) const
+{
+  return (position >= 0 && position < NMenuParams()) ? mMenuParams[position].get() : nullptr;
+}
+
+IParam* CorvelV2::GetMenuParam(int position)
 {
   return (position >= 0 && position < NMenuParams()) ? mMenuParams[position].get() : nullptr;
 }

@@ -13,6 +13,8 @@
 #include "core/ICMessageBox.h"
 #include "core/IExtPDCHandler.h"
 #include "core/IParam.h"
+#include "dsp/FftTiltEngine.h"
+#include "dsp/TiltFilterBank.h"
 #include "presets/IExtSerializer.h"
 #include "presets/IMPlugPaths.h"
 #include "presets/IXMLParameters.h"
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Bases in order: the plug-in base with the product's VST 3 binding layer, then the maker's
@@ -66,17 +69,74 @@ public:
   // Host identification by the host's application name.
   int IdentifyHost(const char* hostName) override;
 
+  // The single entry of every parameter change (index below kNumParams) and every action id
+  // (kActionAbout and up), with its source. Host automation (kParamSourceHost) arrives on the audio
+  // thread before the block and is ignored for parameters that cannot be automated; every other
+  // source comes on the main thread. Engine reconfiguration happens under mProcessMutex; the
+  // latency is recomputed after every accepted change.
+  void OnParamChange(int paramIdx, EParamSource source, int sampleOffset) override;
+  // Main thread, every idle step: reports a changed latency; with the editor open it also carries
+  // out the requests of the handler and of block processing.
+  void OnIdle() override;
+  // Processing was set up or stopped: a new sample rate or maximum block size redesigns the engines
+  // under mProcessMutex and reports the new latency after releasing it.
+  void OnReset() override;
+  // Audio thread: one block through the tilt of the current "Filter Mode", under mProcessMutex.
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+
+  // Main thread: sets host parameter paramIdx from the plug-in side without calling
+  // OnParamChange: the host hears it as an edit and the editor shows it. value is plain, or
+  // normalised when normalized is set; an unchanged value does nothing.
+  void PushParameterValue(int paramIdx, bool normalized, double value);
+  // Main thread: tooltips and the enabled state of the controls that only the FFT modes use
+  // ("Quality", "Unit Gain", "Limit Spectrum"), once the editor's layout ran.
+  void UpdateControlStates();
+
   // What other parts of the product read.
   double GetGUIScale() const { return mGUIScale; }
   bool IsUIOpen() const { return mUIOpen; }
   int MenuParamBaseId() const { return mMenuParamBaseId; }
   int NMenuParams() const { return static_cast<int>(mMenuParams.size()); }
   const IParam* GetMenuParam(int position) const;
+  IParam* GetMenuParam(int position);
+
+  // What the editor layout stores (main thread).
+  void SetLayoutDone(bool done) { mLayoutDone = done; }
+  void SetClipLedControlIdx(int32_t idx) { mClipLedControlIdx = idx; }
+  void SetUpdateIconControlIdx(int32_t idx) { mUpdateIconControlIdx = idx; }
 
 private:
   // Defines the fifteen host parameters, builds the "Init" preset and creates the menu-only
   // parameter. Called once by the constructor.
   void InitParameters();
+
+  // Signal path and latency (CorvelV2Processing.cpp).
+  void InitDSP();
+  // With mProcessMutex held: redesigns for mLastSampleRate; true when a latency report is due.
+  bool ResetDSP();
+  void ProcessKernel(double** inputs, double** outputs, int nFrames, int nIn, int nOut) noexcept;
+  int32_t CalcLatency() const;
+  void AlignDryDelays(int32_t latency);
+  // Both filter banks, then the engine's design fields.
+  void ConfigureTilt();
+  void ConfigureFilterBanks();
+  void WriteEngineFields();
+  // Clears both banks' stored design so that the next configuration designs anew, and resets them.
+  void ForceFilterBankRedesign();
+  // Buffers for the Mid/Side-encoded pair, sized for the maximum block size.
+  void AllocateEncodeBuffers();
+  // The latency step after every handled parameter change.
+  void RefreshLatency();
+
+  // Dispatcher pieces (CorvelV2Dispatcher.cpp). Reconfigure: filter banks, engine fields, dry
+  // delays; mProcessMutex held.
+  void ReconfigureLocked();
+  // The editor's control states follow a change at once on the main thread, else at the next idle
+  // step.
+  void RequestControlStates();
+  // The file named by the editor's preset menu (the control tagged kTagPresetMenu); false when the
+  // editor has none.
+  bool GetPresetMenuPath(std::string& path) const;
 
   // Sample rate and block size of the last reset.
   double mLastSampleRate = 0.0;
@@ -93,20 +153,22 @@ private:
   std::atomic<bool> mRescaleRequested{false};
   double mGUIScale = 1.0; // editor scale, kept equal to "GUI Scale"
 
-  // Copies of the parameters, at their defaults.
+  // Copies of the parameters, at their defaults. Those that reconfigure the engines change only
+  // under mProcessMutex; the others are single values that the handler stores and the kernel reads
+  // whole (atomics, relaxed).
   int32_t mTooltips = 1;
-  int32_t mAutoUpdateCheck = 1;
-  int32_t mBypass = 0;
+  std::atomic<int32_t> mAutoUpdateCheck{1};
+  std::atomic<int32_t> mBypass{0};
   int32_t mQuality = kQualityLow;
   int32_t mLimitSpectrum = 0;
   double mCenterFreq = 1000.0; // Hz
-  int32_t mUnitGain = 0;
-  int32_t mClipProtection = 1;
+  std::atomic<int32_t> mUnitGain{0};
+  std::atomic<int32_t> mClipProtection{1};
   int32_t mChannelMode = kChanStereo;
-  int32_t mMonitorMode = kChanStereo;
+  std::atomic<int32_t> mMonitorMode{kChanStereo};
   double mSlopePercent = 50.0;
-  double mMixPercent = 100.0;
-  double mGainDb = 0.0;
+  std::atomic<double> mMixPercent{100.0};
+  std::atomic<double> mGainDb{0.0};
   int32_t mFilterMode = kFilterModeLP;
 
   // Slope range and slope, dB per octave.
@@ -124,9 +186,17 @@ private:
   std::atomic<double> mClipEnvelope{0.0}; // 0..1, written by the audio thread
   double mMixSmoothed = 0.0;
 
-  // Dry-signal delay per channel. The FFT tilt engine and the two "ZD" filter banks (one per
-  // channel) join the members here with the DSP set-up.
+  // The "LP"/"NP" engine; created by InitDSP, rebuilt when "Quality", "Filter Mode" or the
+  // sample rate change (under mProcessMutex).
+  std::unique_ptr<FftTiltEngine> mTiltEngine;
+  // Dry-signal delay per channel.
   DryDelayLine mDryDelayLines[2];
+  // The "ZD" filters, one per channel.
+  TiltFilterBank mFilterBanks[2];
+  // The Mid/Side-encoded pair that the engines read instead of the input (audio thread).
+  std::vector<double> mEncodeBuffers[2];
+  // A "Filter Mode" change off the main thread leaves the editor's control states to the idle step.
+  std::atomic<bool> mControlStatesPending{false};
 
   // Control indices of the clip indicator and the update icon, stored by the editor layout.
   int32_t mClipLedControlIdx = -1;

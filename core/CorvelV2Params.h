@@ -65,3 +65,12 @@ enum EQuality
   kQualityHigh = 3,
   kQualityMax = 4,
 };
+
+// Control tags the editor layout gives; -1 for every other control.
+enum EControlTag
+{
+  kTagTitleClick = 0, // hidden click area over the title
+  kTagInfoMenu = 1,   // plug-in menu button
+  kTagPresetMenu = 3, // looked up by the preset actions; no control of this editor carries it
+  kTagClipLed = 5,    // clip indicator
+};

@@ -38,6 +38,7 @@ vst3::tresult HostApplication::queryInterface(const vst3::TUID iid, void** obj)
 
 vst3::tresult HostApplication::getName(vst3::char16* name)
 {
+  if (!mOffersName) return vst3::kNotImplemented;
   if (!name) return vst3::kInvalidArgument;
   vst3::Utf8ToUtf16(mName.c_str(), name, 128);
   return vst3::kResultOk;

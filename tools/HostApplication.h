@@ -27,6 +27,8 @@ public:
   vst3::FUnknown* Context() { return static_cast<vst3::IHostApplication*>(this); }
   // Whether queryInterface offers the run loop (a host without one can be played this way).
   void SetOffersRunLoop(bool offers) { mOffersRunLoop = offers; }
+  // Whether getName answers (a host that never tells its name can be played this way).
+  void SetOffersName(bool offers) { mOffersName = offers; }
 
   // Fires every timer that is due, and every handler whose descriptor is readable; returns how
   // many callbacks ran.
@@ -39,8 +41,7 @@ public:
     const Clock::time_point end = Clock::now() + timeout;
     while (!done())
     {
-      if (Clock::now() >= end)
-        return false;
+      if (Clock::now() >= end) return false;
       RunFor(std::chrono::milliseconds(5));
     }
     return true;
@@ -77,6 +78,7 @@ private:
 
   std::string mName;
   bool mOffersRunLoop = true;
+  bool mOffersName = true;
   std::atomic<vst3::uint32> mRefCount{1};
   std::vector<Timer> mTimers;
   std::vector<EventHandler> mEventHandlers;

@@ -80,8 +80,8 @@ int PlugVST3Binding::MatchChannelConfig(const SpeakerArrangement* inputs, int nu
 bool PlugVST3Binding::SetBusArrangements(const SpeakerArrangement* inputs, int numInputs,
                                          const SpeakerArrangement* outputs, int numOutputs)
 {
-  SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
-  SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
+  SetChannelConnections(kInput, 0, GetMaxNChannels(), false);
+  SetChannelConnections(kOutput, 0, GetMaxNChannels(), false);
   if (MatchChannelConfig(inputs, numInputs, outputs, numOutputs) < 0) return false;
   // These two hosts ask for arrangements they do not then use; the buses stay as they are.
   if (GetHostId() == kHostArdour || GetHostId() == kHostMixbus32C) return true;

@@ -31,6 +31,8 @@ using vst3::IidEquals;
 using vst3::int32;
 using vst3::InterfacePtr;
 using vst3::IoMode;
+using vst3::IParameterChanges;
+using vst3::IParamValueQueue;
 using vst3::IPluginBase;
 using vst3::IPlugView;
 using vst3::IProcessContextRequirements;
@@ -75,12 +77,23 @@ bool IsValidDirection(BusDirection dir)
 {
   return dir == vst3::kInput || dir == vst3::kOutput;
 }
+
+// The most channels any configuration has on either side: the block buffers hold that many.
+int MaxChannelCount(const std::vector<IOConfig>& configs)
+{
+  int channels = 0;
+  for (const IOConfig& config : configs)
+    channels = std::max({channels, config.TotalNChannels(kInput), config.TotalNChannels(kOutput)});
+  return channels;
+}
 } // namespace
 
 IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
     : mConfig(config), mIOConfigs(ParseChannelIOStr(config.channelIOStr)), mLatency(config.latency),
-      mHasUI(config.plugHasUI)
+      mHasUI(config.plugHasUI), mMainThread(std::this_thread::get_id()),
+      mMaxChannels(MaxChannelCount(mIOConfigs)), mBypassDelay(mMaxChannels)
 {
+  mBuffers.Resize(mMaxChannels, mBlockSize);
   for (int i = 0; i < config.nParams; ++i)
     mParams.push_back(std::make_unique<IParam>());
   for (int i = 0; i < config.nPresets; ++i)
@@ -116,6 +129,64 @@ bool IPlugVST3::StartIdleTimer(FUnknown* context)
 bool IPlugVST3::IsIdleTimerRunning() const
 {
   return mIdleTimer->IsRunning();
+}
+
+void IPlugVST3::OnIdleTick()
+{
+  SendPendingLatencyRestart();
+  OnIdle();
+}
+
+void IPlugVST3::RunIdleStepAfterHostCall()
+{
+  if (!mInitialized || mIdleTimer->IsRunning() || mInIdleStep || !IsMainThread()) return;
+  // A restart request can make the host call back (deactivate, activate) before it returns; those
+  // calls must not start another step inside this one.
+  mInIdleStep = true;
+  OnIdleTick();
+  mInIdleStep = false;
+}
+
+void IPlugVST3::SetLatency(int latency)
+{
+  mLatency.store(latency, std::memory_order_relaxed);
+  mLatencyRestartPending.store(true);
+  if (IsMainThread()) SendPendingLatencyRestart();
+}
+
+void IPlugVST3::SendPendingLatencyRestart()
+{
+  // Hosts take restart requests on the main thread only.
+  if (mLatencyRestartPending.exchange(false) && mComponentHandler)
+    mComponentHandler->restartComponent(vst3::kLatencyChanged);
+}
+
+void IPlugVST3::SetParameterValueFromUI(int paramIdx, double normalizedValue, bool callHandler)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param || std::isnan(normalizedValue)) return;
+  param->SetNormalized(normalizedValue);
+  if (mComponentHandler)
+  {
+    const ParamID id = static_cast<ParamID>(paramIdx);
+    mComponentHandler->beginEdit(id);
+    mComponentHandler->performEdit(id, param->GetNormalized());
+    mComponentHandler->endEdit(id);
+  }
+  if (callHandler) OnParamChange(paramIdx, kParamSourceUI, -1);
+}
+
+void IPlugVST3::AttachUI(IEditorUI* ui)
+{
+  mUI = ui;
+  if (mUI) OnUIOpen();
+}
+
+void IPlugVST3::DetachUI()
+{
+  if (!mUI) return;
+  OnUIClose();
+  mUI = nullptr;
 }
 
 IParam* IPlugVST3::GetParam(int paramIdx)
@@ -237,20 +308,9 @@ bool IPlugVST3::SetState(IBStream*)
 
 void IPlugVST3::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  if (!inputs || !outputs || nFrames <= 0 || NAudioBuses(kInput) == 0 || NAudioBuses(kOutput) == 0) return;
-  const int nIn = ChannelCountOf(GetBusArrangement(kInput, 0));
-  const int nOut = ChannelCountOf(GetBusArrangement(kOutput, 0));
-  for (int c = 0; c < nOut; ++c)
-  {
-    if (!outputs[c]) continue;
-    if (c < nIn && inputs[c])
-    {
-      if (inputs[c] != outputs[c])
-        std::memmove(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(nFrames));
-    }
-    else
-      std::memset(outputs[c], 0, sizeof(double) * static_cast<size_t>(nFrames));
-  }
+  const int nIn = NInChansConnected();
+  for (int c = 0; c < NOutChansConnected(); ++c)
+    if (c < nIn) std::memcpy(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(nFrames));
 }
 
 int IPlugVST3::IdentifyHost(const char*)
@@ -295,7 +355,10 @@ bool IPlugVST3::SetBusArrangements(const SpeakerArrangement* inputs, int numInpu
   return true;
 }
 
-void IPlugVST3::SendParameterValueFromDelegate(int, double, bool) {}
+void IPlugVST3::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+{
+  if (mUI && IsMainThread()) mUI->SendParameterValue(paramIdx, value, normalized);
+}
 
 tresult IPlugVST3::QueryExtensionInterface(const TUID, void** obj)
 {
@@ -340,28 +403,22 @@ void IPlugVST3::AddEventBus(ERoute direction, const char* name, int nChannels, B
   mEventBuses[direction].push_back(bus);
 }
 
-int IPlugVST3::MaxNChannels(ERoute direction) const
-{
-  int most = 0;
-  for (const IOConfig& config : mIOConfigs)
-    most = std::max(most, config.TotalNChannels(direction));
-  return most;
-}
-
 void IPlugVST3::SetChannelConnections(ERoute direction, int firstChannel, int nChannels, bool connected)
 {
-  std::vector<bool>& channels = mChannelConnected[direction];
-  if (channels.size() != static_cast<size_t>(MaxNChannels(direction)))
-    channels.assign(static_cast<size_t>(MaxNChannels(direction)), false);
-  const int end = std::min(firstChannel + nChannels, static_cast<int>(channels.size()));
-  for (int c = std::max(firstChannel, 0); c < end; ++c)
-    channels[c] = connected;
+  // The connected channels are always the first ones: a run marked connected extends them, a run
+  // marked unconnected cuts them at its first channel.
+  int& count = direction == kInput ? mInChansConnected : mOutChansConnected;
+  const int first = std::clamp(firstChannel, 0, mMaxChannels);
+  const int end = std::clamp(firstChannel + nChannels, first, mMaxChannels);
+  if (connected && first <= count)
+    count = std::max(count, end);
+  else if (!connected && end > first)
+    count = std::min(count, first);
 }
 
 bool IPlugVST3::IsChannelConnected(ERoute direction, int channel) const
 {
-  const std::vector<bool>& channels = mChannelConnected[direction];
-  return channel >= 0 && channel < static_cast<int>(channels.size()) && channels[channel];
+  return channel >= 0 && channel < (direction == kInput ? mInChansConnected : mOutChansConnected);
 }
 
 // ----- FUnknown -----
@@ -416,6 +473,7 @@ tresult IPlugVST3::initialize(FUnknown* context)
 {
   if (mInitialized) return kResultFalse;
   mInitialized = true;
+  mMainThread.store(std::this_thread::get_id());
   if (context) context->addRef();
   mHostContext = context;
 
@@ -440,6 +498,7 @@ tresult IPlugVST3::initialize(FUnknown* context)
 
   for (int i = 0; i < NParams(); ++i)
     OnParamChange(i, kParamSourceReset, -1);
+  RunIdleStepAfterHostCall();
   return kResultOk;
 }
 
@@ -519,13 +578,18 @@ tresult IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TB
 
 tresult IPlugVST3::setActive(TBool)
 {
+  RunIdleStepAfterHostCall();
   return kResultOk;
 }
 
+// A restored state can change the latency, so a restore ends with the idle step that stands in for
+// a missing run loop.
 tresult IPlugVST3::setState(IBStream* state)
 {
   if (!state) return kInvalidArgument;
-  return SetState(state) ? kResultOk : kResultFalse;
+  const bool restored = SetState(state);
+  RunIdleStepAfterHostCall();
+  return restored ? kResultOk : kResultFalse;
 }
 
 // The component state is the plug-in's own state followed by the host bypass flag as a 32-bit
@@ -579,12 +643,16 @@ tresult IPlugVST3::setupProcessing(ProcessSetup* setup)
     return kInvalidArgument;
   mSampleRate = setup->sampleRate;
   mBlockSize = setup->maxSamplesPerBlock;
+  mBuffers.Resize(mMaxChannels, mBlockSize);
+  mBypassDelay.Clear();
   OnReset();
+  RunIdleStepAfterHostCall();
   return kResultOk;
 }
 
-tresult IPlugVST3::setProcessing(TBool)
+tresult IPlugVST3::setProcessing(TBool state)
 {
+  if (!state) OnReset();
   return kResultOk;
 }
 
@@ -600,41 +668,103 @@ template <> double** ChannelsOf<double>(AudioBusBuffers& bus)
   return bus.channelBuffers64;
 }
 
-// Copies every input channel to the output channel of the same bus and index; output channels
-// without an input are cleared. Null buses and channels are skipped.
-template <class Sample> void PassThrough(ProcessData& data)
+// The channels of a bus that carry buffers, counted up to the first missing one and at most
+// maxChannels.
+template <class Sample> int ConnectedChannels(AudioBusBuffers* bus, int maxChannels)
 {
-  for (int32 b = 0; b < data.numOutputs; ++b)
-  {
-    AudioBusBuffers& out = data.outputs[b];
-    Sample** outChannels = ChannelsOf<Sample>(out);
-    if (!outChannels) continue;
-    AudioBusBuffers* in = (data.inputs && b < data.numInputs) ? &data.inputs[b] : nullptr;
-    Sample** inChannels = in ? ChannelsOf<Sample>(*in) : nullptr;
-    for (int32 c = 0; c < out.numChannels; ++c)
-    {
-      Sample* dst = outChannels[c];
-      if (!dst) continue;
-      const Sample* src = (inChannels && c < in->numChannels) ? inChannels[c] : nullptr;
-      if (src && src != dst)
-        std::memmove(dst, src, sizeof(Sample) * static_cast<size_t>(data.numSamples));
-      else if (!src)
-        std::memset(dst, 0, sizeof(Sample) * static_cast<size_t>(data.numSamples));
-    }
-    out.silenceFlags = in ? in->silenceFlags : ~uint64{0};
-  }
+  if (!bus || !ChannelsOf<Sample>(*bus)) return 0;
+  const int available = std::min<int>(bus->numChannels, maxChannels);
+  int count = 0;
+  while (count < available && ChannelsOf<Sample>(*bus)[count])
+    ++count;
+  return count;
+}
+
+template <class Sample> void ClearChannels(AudioBusBuffers& bus, int fromChannel, int nFrames)
+{
+  Sample** channels = ChannelsOf<Sample>(bus);
+  if (!channels) return;
+  for (int32 c = std::max(fromChannel, 0); c < bus.numChannels; ++c)
+    if (channels[c]) std::memset(channels[c], 0, sizeof(Sample) * static_cast<size_t>(nFrames));
 }
 } // namespace
+
+void IPlugVST3::DeliverParameterChanges(IParameterChanges* changes)
+{
+  if (!changes) return;
+  const int32 nQueues = changes->getParameterCount();
+  for (int32 q = 0; q < nQueues; ++q)
+  {
+    IParamValueQueue* queue = changes->getParameterData(q);
+    if (!queue) continue;
+    const int32 nPoints = queue->getPointCount();
+    int32 offset = 0;
+    ParamValue value = 0.0;
+    if (nPoints <= 0 || queue->getPoint(nPoints - 1, &offset, &value) != kResultOk || std::isnan(value))
+      continue;
+    const ParamID id = queue->getParameterId();
+    if (id == kBypassParamId)
+      mBypassParam.SetNormalized(value);
+    else if (id < static_cast<ParamID>(NParams()))
+    {
+      mParams[id]->SetNormalized(value);
+      OnParamChange(static_cast<int>(id), kParamSourceHost, offset);
+    }
+  }
+}
+
+template <class Sample> void IPlugVST3::ProcessAudio(ProcessData& data)
+{
+  AudioBusBuffers& outBus = data.outputs[0];
+  AudioBusBuffers* inBus = (data.inputs && data.numInputs > 0) ? &data.inputs[0] : nullptr;
+  const int nIn = ConnectedChannels<Sample>(inBus, mMaxChannels);
+  const int nOut = ConnectedChannels<Sample>(&outBus, mMaxChannels);
+  mInChansConnected = nIn;
+  mOutChansConnected = nOut;
+  Sample* const* inChannels = inBus ? ChannelsOf<Sample>(*inBus) : nullptr;
+  Sample* const* outChannels = ChannelsOf<Sample>(outBus);
+
+  const bool bypassed = GetHostBypass();
+  const int latency = GetLatency();
+  const int maxPiece = std::min(mBuffers.MaxFrames(), BypassDelay::kMaxFrames);
+  if (data.numSamples == 0 && !bypassed) ProcessBlock(mBuffers.Inputs(), mBuffers.Outputs(), 0);
+  for (int offset = 0; offset < data.numSamples && maxPiece > 0;)
+  {
+    const int n = std::min(maxPiece, data.numSamples - offset);
+    mBuffers.CopyIn(inChannels, nIn, offset, n);
+    for (int c = 0; c < mMaxChannels; ++c)
+      mBypassDelay.Write(c, mBuffers.Inputs()[c], n);
+    if (bypassed)
+      for (int c = 0; c < mMaxChannels; ++c)
+        mBypassDelay.Read(c, mBuffers.Outputs()[c], n, latency);
+    else
+    {
+      mBuffers.ClearOutputs(n);
+      ProcessBlock(mBuffers.Inputs(), mBuffers.Outputs(), n);
+    }
+    mBypassDelay.Advance(n);
+    mBuffers.CopyOut(outChannels, nOut, offset, n);
+    offset += n;
+  }
+
+  // Channels and buses this plug-in does not serve carry silence, not what the host left there.
+  ClearChannels<Sample>(outBus, nOut, data.numSamples);
+  for (int32 b = 1; b < data.numOutputs; ++b)
+    ClearChannels<Sample>(data.outputs[b], 0, data.numSamples);
+  for (int32 b = 0; b < data.numOutputs; ++b)
+    data.outputs[b].silenceFlags = 0;
+}
 
 tresult IPlugVST3::process(ProcessData* data)
 {
   if (!data || data->numSamples < 0 || data->numInputs < 0 || data->numOutputs < 0) return kInvalidArgument;
-  // A call without samples or outputs only delivers parameter changes.
-  if (data->numSamples == 0 || data->numOutputs == 0 || !data->outputs) return kResultOk;
+  DeliverParameterChanges(data->inputParameterChanges);
+  // A call without outputs only delivers parameter changes.
+  if (data->numOutputs == 0 || !data->outputs) return kResultOk;
   if (data->symbolicSampleSize == kSample32)
-    PassThrough<float>(*data);
+    ProcessAudio<float>(*data);
   else if (data->symbolicSampleSize == kSample64)
-    PassThrough<double>(*data);
+    ProcessAudio<double>(*data);
   else
     return kInvalidArgument;
   return kResultOk;
@@ -653,7 +783,9 @@ uint32 IPlugVST3::getTailSamples()
 // the plug-in a second time.
 tresult IPlugVST3::setComponentState(IBStream* state)
 {
-  return state ? kResultOk : kInvalidArgument;
+  if (!state) return kInvalidArgument;
+  RunIdleStepAfterHostCall();
+  return kResultOk;
 }
 
 // The controller keeps no state of its own: everything lives in the component state.
@@ -747,6 +879,12 @@ tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
   IParam* param = ParamForId(id);
   if (!param || std::isnan(value)) return kInvalidArgument;
   param->SetNormalized(value);
+  if (param != &mBypassParam)
+  {
+    OnParamChange(static_cast<int>(id), kParamSourceUI, -1);
+    SendParameterValueFromDelegate(static_cast<int>(id), param->GetNormalized(), true);
+  }
+  RunIdleStepAfterHostCall();
   return kResultOk;
 }
 

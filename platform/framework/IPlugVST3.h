@@ -6,34 +6,63 @@
 // Life cycle and threads (the contract with the plug-in built on this base):
 //  - Construction (host thread, under the module's instance-creation lock): the configuration is
 //    stored, the host parameters (not yet defined), the preset slots and the host bypass parameter
-//    are created, the reported latency is taken from the configuration and the 20 ms idle timer is
-//    started when the host has lent the factory a run loop.
-//  - initialize (main thread): buses are created (CreateBuses), the host is identified by its
-//    application name (SetHost -> IdentifyHost), every host parameter is applied once through
-//    OnParamChange with kParamSourceReset, and the idle timer is started on the initialize
-//    context's run loop if it is not running yet.
-//  - setupProcessing (main thread, inactive): sample rate and maximum block size are stored, then
-//    OnReset runs.
-//  - process (audio thread): audio passes from input to output unchanged.
-//  - Idle ticks (main thread, every 20 ms): OnIdle. A host that lends no run loop, neither to the
-//    factory nor through the initialize context, gets no idle ticks: OnIdle then does not run
-//    until an editor frame lends a loop, and the main-thread work it carries waits until then.
-//    Ardour 7's sessions are such a host: they lend no loop outside the editor.
+//    are created, the reported latency is taken from the configuration, the block buffers are
+//    sized for the default block size and the 20 ms idle timer is started when the host has lent
+//    the factory a run loop.
+//  - initialize (main thread; the thread that calls it is the main thread from then on): buses are
+//    created (CreateBuses), the host is identified by its application name (SetHost ->
+//    IdentifyHost), every host parameter is applied once through OnParamChange with
+//    kParamSourceReset, and the idle timer is started on the initialize context's run loop if it
+//    is not running yet.
+//  - setupProcessing (main thread, inactive): sample rate and maximum block size are stored, the
+//    block buffers are sized for that block size, then OnReset runs. setProcessing(false), on
+//    whichever thread the host uses, runs OnReset too.
+//  - setParamNormalized (main thread): the host's own editor or parameter list set a value. It is
+//    stored and reaches OnParamChange with kParamSourceUI, like a change in the plug-in's editor:
+//    this is how a user changes, from the host, a parameter the host may not automate.
+//  - process (audio thread): first the parameter changes, each queue's last point per block: the
+//    value is stored and reaches OnParamChange with kParamSourceHost and the point's sample offset
+//    (the host bypass parameter only switches the bypass). Then the audio of the main buses, in 32
+//    or 64 bit, is copied into double buffers of the base, and ProcessBlock runs on them: its
+//    inputs and outputs never alias, and a block longer than the maximum block size is processed
+//    in pieces. While the host bypass is on, ProcessBlock is not called: the input reaches the
+//    output delayed by the reported latency. A block of 0 samples with buffers still reaches
+//    ProcessBlock; a call without output buffers only delivers parameter changes.
+//  - Latency: SetLatency stores the latency that getLatencySamples reports and asks the host, on
+//    the main thread, to restart the component with the latency-changed flag. A call from another
+//    thread stores the latency at once and leaves the request for the next idle step.
+//  - Idle steps (main thread): OnIdle, every 20 ms on the host's run loop. A host that lends no run
+//    loop, neither to the factory nor through the initialize context, gets no timer; instead the
+//    base runs one idle step at the end of the main-thread host calls that can change what the idle
+//    step reports: initialize, setupProcessing, setActive, setParamNormalized and the state restores
+//    setState and setComponentState. It does so only
+//    while no idle timer runs, only on the main thread, never from process() and never nested in
+//    another idle step. Ardour 7's sessions are such a host: they lend no loop outside the editor,
+//    deliver parameter changes through process() only and call setParamNormalized on the main
+//    thread when they sync the controller (before saving, for one); a latency change made by
+//    automation reaches them at that next main-thread call.
+//  - Editor: the graphics layer attaches an open editor with AttachUI (then OnUIOpen runs) and
+//    detaches it with DetachUI (after OnUIClose); GetUI() is null while none is attached.
 //  - Destruction (the thread of the host's last release): the idle timer stops before the
 //    plug-in's members go.
 #include "core/IParam.h"
+#include "platform/framework/BlockBuffers.h"
+#include "platform/framework/BypassDelay.h"
 #include "platform/framework/ChannelIO.h"
 #include "platform/framework/IByteChunk.h"
+#include "platform/framework/IEditorUI.h"
 #include "platform/framework/IPlugConfig.h"
 #include "platform/framework/IPlugConstants.h"
 #include "platform/framework/IPreset.h"
 #include "platform/vst3sdk/IAudioProcessor.h"
 #include "platform/vst3sdk/IComponent.h"
 #include "platform/vst3sdk/IEditController.h"
+#include "platform/vst3sdk/IParameterChanges.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class IdleTimer;
@@ -66,11 +95,14 @@ public:
   // Main thread: restores the component state the host hands to setState; true on success. The
   // default knows no state format and refuses every stream.
   virtual bool SetState(vst3::IBStream* stream);
-  // Main thread, every idle tick.
+  // Main thread, every idle step.
   virtual void OnIdle() {}
-  // Processing was set up (sample rate or maximum block size may have changed).
+  // Processing was set up or stopped (sample rate or maximum block size may have changed).
   virtual void OnReset() {}
-  // Audio thread: one block of double samples; the default passes input to output.
+  // Audio thread: one block of nFrames (at most GetBlockSize()) double samples. inputs and outputs
+  // hold one buffer per channel of the configuration with the most channels; NInChansConnected()
+  // and NOutChansConnected() tell how many the host connected (unconnected inputs hold zeros,
+  // outputs start cleared). The default passes input to output.
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
   // Main thread, during initialize: the host id for the host's application name (0 = unknown).
   virtual int IdentifyHost(const char* hostName);
@@ -85,7 +117,7 @@ public:
   virtual bool SetBusArrangements(const vst3::SpeakerArrangement* inputs, int numInputs,
                                   const vst3::SpeakerArrangement* outputs, int numOutputs);
   // The editor delegate: shows a value in the open editor's controls bound to paramIdx; nothing
-  // without an editor.
+  // without an editor or off the main thread.
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
   // Extension interfaces of the plug-in answered after the base's own (kNoInterface by default).
   virtual vst3::tresult QueryExtensionInterface(const vst3::TUID iid, void** obj);
@@ -105,7 +137,14 @@ public:
 
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
+  // The latency reported to the host, in samples.
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
+  // Stores the latency to report and asks the host to restart with the latency-changed flag (at
+  // once on the main thread, else at the next idle step).
+  void SetLatency(int latency);
+  // Connected channels of the main input and output bus in the block being processed.
+  int NInChansConnected() const { return mInChansConnected; }
+  int NOutChansConnected() const { return mOutChansConnected; }
   EAPI GetAPI() const { return kAPIVST3; }
   bool GetHostBypass() const { return mBypassParam.Value() > 0.5; }
 
@@ -148,16 +187,30 @@ public:
   bool GetHasUI() const { return mHasUI; }
   void SetHasUI(bool hasUI) { mHasUI = hasUI; }
 
-  // Channel connections: which channels of a direction the host currently feeds. Processing marks
-  // the channels it receives buffers for; a change of arrangements clears them all.
+  // Channel connections: the host connects the first channels of a direction, as many as it hands
+  // buffers for; processing counts them for every block, and a change of arrangements marks them
+  // all unconnected until the next block.
   void SetChannelConnections(ERoute direction, int firstChannel, int nChannels, bool connected);
   bool IsChannelConnected(ERoute direction, int channel) const;
-  // The most channels any configuration has in a direction.
-  int MaxNChannels(ERoute direction) const;
+  // The most channels any configuration has (the processing buffers have as many).
+  int GetMaxNChannels() const { return mMaxChannels; }
 
-  // One idle step; the idle timer calls it.
-  void OnIdleTick() { OnIdle(); }
+  // Main thread: sets a host parameter as the editor does: the value is stored, reported to the
+  // host as an edit and, with callHandler, handed to OnParamChange with kParamSourceUI.
+  void SetParameterValueFromUI(int paramIdx, double normalizedValue, bool callHandler);
+
+  // The open editor, or null (see IEditorUI). AttachUI runs OnUIOpen, DetachUI runs OnUIClose.
+  IEditorUI* GetUI() const { return mUI; }
+  void AttachUI(IEditorUI* ui);
+  void DetachUI();
+
+  // One idle step: a latency restart left by another thread is sent, then OnIdle runs. The idle
+  // timer calls it, and the base after main-thread host calls when no timer runs.
+  void OnIdleTick();
   bool IsIdleTimerRunning() const;
+  // Whether the caller runs on the main thread (the thread of initialize, or of construction
+  // before that).
+  bool IsMainThread() const { return std::this_thread::get_id() == mMainThread.load(); }
 
   // ----- VST 3 interfaces -----
 
@@ -210,6 +263,9 @@ public:
   vst3::uint32 getProcessContextRequirements() override;
 
 protected:
+  // The idle step that stands in for the timer at the end of main-thread host calls (see above).
+  void RunIdleStepAfterHostCall();
+
   // Bus list operations for CreateBuses and SetBusArrangements.
   void AddAudioBus(ERoute direction, const char* name, vst3::SpeakerArrangement arrangement,
                    vst3::BusType busType, vst3::uint32 flags);
@@ -243,6 +299,10 @@ private:
   IParam* ParamForId(vst3::ParamID id);
   // Starts the idle timer on the context's run loop; false when none was started.
   bool StartIdleTimer(vst3::FUnknown* context);
+  void SendPendingLatencyRestart();
+  // Audio thread: the last point of each queue reaches its parameter.
+  void DeliverParameterChanges(vst3::IParameterChanges* changes);
+  template <class Sample> void ProcessAudio(vst3::ProcessData& data);
 
   std::atomic<vst3::uint32> mRefCount{1};
   const Config mConfig;
@@ -253,13 +313,21 @@ private:
   int mCurrentPresetIdx = 0;
   std::vector<AudioBus> mAudioBuses[2];
   std::vector<EventBus> mEventBuses[2];
-  std::vector<bool> mChannelConnected[2]; // per channel of the widest configuration
 
   double mSampleRate = kDefaultSampleRate;
   int mBlockSize = kDefaultBlockSize;
   std::atomic<int> mLatency{0};
+  std::atomic<bool> mLatencyRestartPending{false};
   bool mHasUI = false;
   bool mInitialized = false;
+  std::atomic<std::thread::id> mMainThread;
+
+  // Audio thread: the block buffers, the bypass delay and the connected channels of the block.
+  int mMaxChannels = 0;
+  BlockBuffers mBuffers;
+  BypassDelay mBypassDelay;
+  int mInChansConnected = 0;
+  int mOutChansConnected = 0;
 
   std::string mHostName = "Unknown";
   int mHostId = kHostIdNotSet;
@@ -269,4 +337,7 @@ private:
   vst3::IComponentHandler* mComponentHandler = nullptr;
   IdleTimer* mIdleTimer = nullptr;
   bool mIdleTimerOnInitContext = false;
+  bool mInIdleStep = false; // main thread
+
+  IEditorUI* mUI = nullptr; // main thread
 };

@@ -1,5 +1,5 @@
 // A CorvelV2 object created from the bundle and driven only through its VST 3 interfaces: its
-// parameters as the edit controller lists them, its buses, pass-through processing, the idle timer
+// parameters as the edit controller lists them, its buses, processing in 32 and 64 bit, the idle timer
 // on the host's run loop, and result codes for bad arguments.
 #include "platform/vst3sdk/IRunLoop.h"
 #include "platform/vst3sdk/StringConvert.h"
@@ -222,7 +222,10 @@ TEST_F(BundleInstance, ProcessorAndControllerAreOneObject)
   EXPECT_EQ(Processor()->canProcessSampleSize(2), vst3::kResultFalse);
 }
 
-template <class Sample> void ExpectPassThrough(vst3::IAudioProcessor* processor, vst3::int32 sampleSize)
+// "ZD" with a flat slope keeps the signal: the block arrives, in 32 or 64 bit, out of place or in
+// place, as it went in (up to the rounding of the filter sections).
+template <class Sample>
+void ExpectFlatZeroLatencyPath(vst3::IAudioProcessor* processor, vst3::int32 sampleSize)
 {
   vst3::ProcessSetup setup{vst3::kRealtime, sampleSize, 64, 48000.0};
   ASSERT_EQ(processor->setupProcessing(&setup), vst3::kResultOk);
@@ -230,9 +233,10 @@ template <class Sample> void ExpectPassThrough(vst3::IAudioProcessor* processor,
   std::vector<Sample> inL(64), inR(64), outL(64, 9), outR(64, 9);
   for (int i = 0; i < 64; ++i)
   {
-    inL[i] = static_cast<Sample>(std::sin(0.1 * i));
+    inL[i] = static_cast<Sample>(0.5 * std::sin(0.1 * i)); // below the clip protection's 0.99
     inR[i] = static_cast<Sample>(-0.5 * std::cos(0.2 * i));
   }
+  const std::vector<Sample> originalL = inL, originalR = inR;
   Sample* inputs[2] = {inL.data(), inR.data()};
   Sample* outputs[2] = {outL.data(), outR.data()};
   vst3::AudioBusBuffers inBus{}, outBus{};
@@ -255,10 +259,11 @@ template <class Sample> void ExpectPassThrough(vst3::IAudioProcessor* processor,
   data.inputs = &inBus;
   data.outputs = &outBus;
   ASSERT_EQ(processor->process(&data), vst3::kResultOk);
+  const double tolerance = sizeof(Sample) == 4 ? 1e-6 : 1e-12;
   for (int i = 0; i < 48; ++i)
   {
-    EXPECT_EQ(outL[i], inL[i]);
-    EXPECT_EQ(outR[i], inR[i]);
+    EXPECT_NEAR(outL[i], inL[i], tolerance);
+    EXPECT_NEAR(outR[i], inR[i], tolerance);
   }
   EXPECT_EQ(outL[48], 9); // nothing past the block
 
@@ -266,16 +271,22 @@ template <class Sample> void ExpectPassThrough(vst3::IAudioProcessor* processor,
   outputs[0] = inL.data();
   outputs[1] = inR.data();
   EXPECT_EQ(processor->process(&data), vst3::kResultOk);
+  for (int i = 0; i < 48; ++i)
+  {
+    EXPECT_NEAR(inL[i], originalL[i], tolerance);
+    EXPECT_NEAR(inR[i], originalR[i], tolerance);
+  }
   vst3::ProcessData flush{};
   flush.symbolicSampleSize = sampleSize;
   EXPECT_EQ(processor->process(&flush), vst3::kResultOk);
   EXPECT_EQ(processor->setProcessing(0), vst3::kResultOk);
 }
 
-TEST_F(BundleInstance, AudioPassesThroughIn32And64Bit)
+TEST_F(BundleInstance, AudioIsProcessedIn32And64BitOutOfPlaceAndInPlace)
 {
-  ExpectPassThrough<float>(Processor(), vst3::kSample32);
-  ExpectPassThrough<double>(Processor(), vst3::kSample64);
+  ASSERT_EQ(Controller()->setParamNormalized(13, 1.0), vst3::kResultOk); // "Filter Mode" ZD
+  ExpectFlatZeroLatencyPath<float>(Processor(), vst3::kSample32);
+  ExpectFlatZeroLatencyPath<double>(Processor(), vst3::kSample64);
 }
 
 TEST_F(BundleInstance, IdleTimerRunsOnTheHostsRunLoopAndGoesWithTheObject)

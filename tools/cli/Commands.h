@@ -42,6 +42,11 @@ const std::vector<Command>& AllCommands();
 
 // Prints the classes, class IDs, compatibility text, buses, parameters and latency of a bundle.
 int RunInfo(CommandContext& context, const std::vector<std::string>& args);
+// Processes an audio file through the bundle, with parameters set by name.
+int RunRender(CommandContext& context, const std::vector<std::string>& args);
+// Renders a test signal it makes itself in each filter mode and prints the measured tilt and the
+// latency of each.
+int RunDemo(CommandContext& context, const std::vector<std::string>& args);
 
 // Saves a bundle's component state to a file (after setting parameters), or loads one and prints
 // the parameters the plug-in then reports.

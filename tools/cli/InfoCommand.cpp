@@ -5,6 +5,7 @@
 #include "tools/Vst3Module.h"
 #include "tools/cli/Commands.h"
 
+#include <chrono>
 #include <ostream>
 
 namespace corvelhost::cli
@@ -146,6 +147,8 @@ int RunInfo(CommandContext& context, const std::vector<std::string>& args)
       context.err << "corvel-host: initialize failed with result " << result << "\n";
       return kExitFailure;
     }
+    // Two ticks of the plug-in's idle timer, which reports its latency to the host.
+    host.RunFor(std::chrono::milliseconds(50));
     PrintInstance(context.out, *instance);
   }
   if (factory3) factory3->setHostContext(nullptr);

@@ -1,0 +1,409 @@
+// The cost of rendering 60 s of 48 kHz stereo through CorvelV2, side by side with what a user would
+// pick instead, as multiples of real time:
+//  - every filter mode and "Quality" through the built bundle, in-process as a DAW calls it
+//    (32-bit blocks of 512 samples);
+//  - "ZD" as `corvel-host render` on a 60 s file against `sox ... bass -6 650 treble +6 650` and
+//    x42's fil4 through `lv2file` on the same file (whole commands, start-up and file input/output
+//    included);
+//  - the "LP" engine at each "Quality" against zita-convolver running a fixed stereo FIR of the
+//    same length and latency (N taps, partitions of N: 3N/2 samples for a centred impulse);
+//  - what a rebuild of the engine by automation of "Filter Mode" costs in the audio thread: a
+//    process() call without samples that carries the change (the handler's work alone), against an
+//    ordinary block of 512 samples.
+// The summary after the run prints each figure and each ratio.
+
+#include "dsp/FftTiltEngine.h"
+#include "tools/AudioFile.h"
+#include "tools/HostedPlugin.h"
+#include "tools/ParameterAssignment.h"
+#include "tools/ParameterChanges.h"
+#include "tools/ProcessingSession.h"
+#include "tools/TiltMeasurement.h"
+
+#include <benchmark/benchmark.h>
+#include <zita-convolver.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr int kSeconds = 60;
+constexpr int kFrames = kSeconds * 48000;
+constexpr int kHostBlock = 512;
+const char* const kQualityNames[] = {"Low", "Eco", "Medium", "High", "Max"};
+const char* const kModeNames[] = {"LP", "NP", "ZD"};
+
+const std::vector<std::vector<double>>& Noise()
+{
+  static const std::vector<std::vector<double>> noise = {corvelhost::WhiteNoise(kFrames, 0.25, 1),
+                                                         corvelhost::WhiteNoise(kFrames, 0.25, 2)};
+  return noise;
+}
+
+// The 60 s file of the command-line comparisons, written once per run.
+const std::filesystem::path& NoiseFile()
+{
+  static const std::filesystem::path path = []
+  {
+    char pattern[] = "/tmp/corvel-bench-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    corvelhost::AudioData audio;
+    audio.sampleRate = kRate;
+    audio.channels = Noise();
+    std::string error;
+    if (!corvelhost::WriteAudioFile((folder / "noise.wav").string(), audio, error))
+      std::fprintf(stderr, "%s\n", error.c_str());
+    return folder / "noise.wav";
+  }();
+  return path;
+}
+
+// Runs a command (argument vector, no shell) with its output discarded; its exit status.
+int RunCommand(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment = {})
+{
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry)
+    environment.emplace_back(*entry);
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  std::vector<char*> envp;
+  for (std::string& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool SetParameter(corvelhost::HostedPlugin& plugin, const std::string& text)
+{
+  corvelhost::ParameterAssignment assignment;
+  std::string error;
+  if (!corvelhost::ParseParameterAssignment(plugin.Instance(), text, assignment, error)) return false;
+  plugin.Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
+  return true;
+}
+
+// Seconds of audio per second of work, for one iteration of kSeconds of audio.
+void ReportRealTime(benchmark::State& state)
+{
+  state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// ----- Through the bundle -----
+
+void BM_Bundle(benchmark::State& state)
+{
+  const int mode = static_cast<int>(state.range(0));
+  const int quality = static_cast<int>(state.range(1));
+  std::string error;
+  auto plugin = corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, "corvel-host", error);
+  if (!plugin || !SetParameter(*plugin, std::string("Filter Mode=") + kModeNames[mode]) ||
+      !SetParameter(*plugin, std::string("Quality=") + kQualityNames[quality]) ||
+      !SetParameter(*plugin, "Slope=75"))
+  {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  corvelhost::ProcessingSetup setup;
+  setup.maxBlockSize = kHostBlock;
+  corvelhost::ProcessingSession session(plugin->Instance(), setup);
+  session.Start();
+  const auto& noise = Noise();
+  std::vector<double> left(kHostBlock), right(kHostBlock);
+  double* out[2] = {left.data(), right.data()};
+  for (auto _ : state)
+  {
+    for (int start = 0; start + kHostBlock <= kFrames; start += kHostBlock)
+    {
+      const double* in[2] = {noise[0].data() + start, noise[1].data() + start};
+      session.Process(in, out, kHostBlock);
+    }
+    benchmark::DoNotOptimize(left.data());
+  }
+  ReportRealTime(state);
+  state.SetLabel(std::string(kModeNames[mode]) + (mode < 2 ? std::string(" ") + kQualityNames[quality] : ""));
+}
+
+BENCHMARK(BM_Bundle)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->Args({2, 0})
+    ->ArgNames({"mode", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// ----- "ZD" as commands on a file -----
+
+void BM_Command(benchmark::State& state)
+{
+  const std::string input = NoiseFile().string();
+  const std::string output = (NoiseFile().parent_path() / "out.wav").string();
+  std::vector<std::string> args;
+  std::vector<std::string> environment;
+  switch (state.range(0))
+  {
+  case 0:
+    args = {CORVEL_HOST_PATH, "render", CORVEL_BUNDLE_PATH, input, output, "--set",
+            "Filter Mode=ZD", "--set",  "Slope=100"};
+    state.SetLabel("corvel-host render, ZD +6 dB/oct");
+    break;
+  case 1:
+    args = {"sox", input, output, "bass", "-6", "650", "treble", "+6", "650"};
+    state.SetLabel("sox bass -6 650 treble +6 650");
+    break;
+  default:
+    args = {"lv2file", "-i", input,        "-o", output,      "-p",
+            "LSsec:1", "-p", "LSfreq:650", "-p", "LSgain:-6", "-p",
+            "HSsec:1", "-p", "HSfreq:650", "-p", "HSgain:6",  "-p",
+            "sec1:0",  "-p", "sec2:0",     "-p", "sec3:0",    "-p",
+            "sec4:0",  "-p", "HighPass:0", "-p", "LowPass:0", "http://gareus.org/oss/lv2/fil4#stereo"};
+    environment = {"LV2_PATH=/usr/lib/lv2"};
+    state.SetLabel("lv2file x42 fil4 low/high shelves at 650 Hz");
+    break;
+  }
+  for (auto _ : state)
+    if (RunCommand(args, environment) != 0)
+    {
+      state.SkipWithError("the command failed");
+      return;
+    }
+  ReportRealTime(state);
+}
+
+BENCHMARK(BM_Command)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// ----- The "LP" engine against a fixed FIR in zita-convolver -----
+
+void BM_LpEngine(benchmark::State& state)
+{
+  const int quality = static_cast<int>(state.range(0));
+  FftTiltEngine engine;
+  engine.Setup(quality, 0, kRate);
+  engine.mSlope = 3.0;
+  engine.mCenterFrequency = 1000.0;
+  const auto& noise = Noise();
+  std::vector<double> left(kHostBlock), right(kHostBlock);
+  double* out[2] = {left.data(), right.data()};
+  for (auto _ : state)
+  {
+    for (int start = 0; start + kHostBlock <= kFrames; start += kHostBlock)
+    {
+      const double* in[2] = {noise[0].data() + start, noise[1].data() + start};
+      engine.ProcessBuffers(in, out, kHostBlock, 2);
+    }
+    benchmark::DoNotOptimize(left.data());
+  }
+  ReportRealTime(state);
+  state.SetLabel(std::string("LP ") + kQualityNames[quality] + ", redesigned every block");
+}
+
+void BM_ZitaFir(benchmark::State& state)
+{
+  const int quality = static_cast<int>(state.range(0));
+  const uint32_t taps = static_cast<uint32_t>(kQualityBlockSizes[quality]);
+  // A linear-phase FIR of N taps centred at N/2, in partitions of N: latency 3N/2, as "LP".
+  std::vector<float> impulse(taps);
+  for (uint32_t i = 0; i < taps; ++i)
+  {
+    const double x = static_cast<double>(i) - taps / 2.0;
+    const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / taps);
+    impulse[i] = static_cast<float>(window * (x == 0.0 ? 1.0 : std::sin(0.5 * M_PI * x) / (M_PI * x)));
+  }
+  Convproc convolver;
+  if (convolver.configure(2, 2, taps, taps, taps, taps, 0.0f) != 0 ||
+      convolver.impdata_create(0, 0, 1, impulse.data(), 0, static_cast<int32_t>(taps)) != 0 ||
+      convolver.impdata_create(1, 1, 1, impulse.data(), 0, static_cast<int32_t>(taps)) != 0 ||
+      convolver.start_process(0, SCHED_OTHER) != 0)
+  {
+    state.SkipWithError("zita-convolver could not be set up");
+    return;
+  }
+  const auto& noise = Noise();
+  std::vector<float> sink(taps);
+  for (auto _ : state)
+  {
+    for (uint32_t start = 0; start + taps <= static_cast<uint32_t>(kFrames); start += taps)
+    {
+      for (uint32_t c = 0; c < 2; ++c)
+      {
+        float* in = convolver.inpdata(c);
+        for (uint32_t i = 0; i < taps; ++i)
+          in[i] = static_cast<float>(noise[c][start + i]);
+      }
+      convolver.process(true);
+      for (uint32_t c = 0; c < 2; ++c)
+        std::copy_n(convolver.outdata(c), taps, sink.begin());
+    }
+    benchmark::DoNotOptimize(sink.data());
+  }
+  convolver.stop_process();
+  convolver.cleanup();
+  ReportRealTime(state);
+  state.SetLabel(std::to_string(taps) + "-tap stereo FIR");
+}
+
+BENCHMARK(BM_LpEngine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ZitaFir)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// ----- An engine rebuild by automation, in the audio thread -----
+
+void BM_FilterModeSwitchBlock(benchmark::State& state)
+{
+  const int quality = static_cast<int>(state.range(0));
+  const bool switching = state.range(1) != 0;
+  std::string error;
+  auto plugin = corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, "corvel-host", error);
+  if (!plugin || !SetParameter(*plugin, std::string("Quality=") + kQualityNames[quality]))
+  {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  corvelhost::ProcessingSetup setup;
+  setup.maxBlockSize = kHostBlock;
+  corvelhost::ProcessingSession session(plugin->Instance(), setup);
+  session.Start();
+  const auto& noise = Noise();
+  std::vector<double> left(kHostBlock), right(kHostBlock);
+  double* out[2] = {left.data(), right.data()};
+  const double* in[2] = {noise[0].data(), noise[1].data()};
+  corvelhost::ParameterChanges changes;
+  int block = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    changes.Clear();
+    if (switching) changes.Add(13, 0, block % 2 == 0 ? 0.5 : 0.0); // "NP", then "LP" again
+    ++block;
+    state.ResumeTiming();
+    session.Process(in, out, kHostBlock, changes.Empty() ? nullptr : &changes);
+  }
+  state.SetLabel(std::string(kQualityNames[quality]) +
+                 (switching ? ", LP <-> NP in the block" : ", ordinary block"));
+}
+
+BENCHMARK(BM_FilterModeSwitchBlock)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"quality", "switch"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000)
+    ->UseRealTime();
+
+// ----- Summary -----
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+        mSeconds[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  double Seconds(const std::string& name) const
+  {
+    const auto it = mSeconds.find(name);
+    return it == mSeconds.end() ? 0.0 : it->second;
+  }
+
+  void PrintSummary() const
+  {
+    std::printf("\n60 s of 48 kHz stereo through the bundle (blocks of %d, 32-bit): multiples of real time\n",
+                kHostBlock);
+    std::printf("%8s %10s %10s\n", "Quality", "LP", "NP");
+    for (int quality = 0; quality < 5; ++quality)
+    {
+      std::printf("%8s", kQualityNames[quality]);
+      for (int mode = 0; mode < 2; ++mode)
+      {
+        const double s = Seconds("BM_Bundle/mode:" + std::to_string(mode) +
+                                 "/quality:" + std::to_string(quality) + "/iterations:3/real_time");
+        if (s > 0)
+          std::printf(" %9.0fx", kSeconds / s);
+        else
+          std::printf(" %10s", "-");
+      }
+      std::printf("\n");
+    }
+    const double zd = Seconds("BM_Bundle/mode:2/quality:0/iterations:3/real_time");
+    if (zd > 0) std::printf("%8s %9.0fx\n", "ZD", kSeconds / zd);
+
+    const double corvel = Seconds("BM_Command/0/iterations:5/real_time");
+    const double sox = Seconds("BM_Command/1/iterations:5/real_time");
+    const double fil4 = Seconds("BM_Command/2/iterations:5/real_time");
+    std::printf("\n\"ZD\" on a 60 s stereo file, whole commands: seconds (multiple of real time)\n");
+    std::printf("  corvel-host render  %6.3f s (%5.0fx)\n", corvel, corvel > 0 ? kSeconds / corvel : 0.0);
+    std::printf("  sox bass/treble     %6.3f s (%5.0fx)\n", sox, sox > 0 ? kSeconds / sox : 0.0);
+    std::printf("  lv2file fil4        %6.3f s (%5.0fx)\n", fil4, fil4 > 0 ? kSeconds / fil4 : 0.0);
+    if (corvel > 0 && sox > 0 && fil4 > 0)
+      std::printf("  ratio corvel/sox %.3f, corvel/fil4 %.3f (goal: corvel/sox < 1)\n", corvel / sox,
+                  corvel / fil4);
+    if (zd > 0 && sox > 0) std::printf("  processing alone (in-process, ZD) / sox command: %.3f\n", zd / sox);
+
+    std::printf("\n\"LP\" engine against zita-convolver with a fixed FIR of the same length and latency\n");
+    std::printf("%8s %6s %12s %12s %8s\n", "Quality", "N", "LP engine", "zita FIR", "ratio");
+    for (int quality = 0; quality < 5; ++quality)
+    {
+      const double ours = Seconds("BM_LpEngine/" + std::to_string(quality) + "/iterations:3/real_time");
+      const double zita = Seconds("BM_ZitaFir/" + std::to_string(quality) + "/iterations:3/real_time");
+      if (ours <= 0 || zita <= 0) continue;
+      std::printf("%8s %6d %11.0fx %11.0fx %8.3f\n", kQualityNames[quality], kQualityBlockSizes[quality],
+                  kSeconds / ours, kSeconds / zita, ours / zita);
+    }
+    std::printf("(ratio = time of the LP engine / time of zita-convolver; goal <= 1)\n");
+
+    std::printf("\nAn engine rebuild by automation of \"Filter Mode\" (LP <-> NP), in the audio thread\n");
+    std::printf("%8s %22s %22s\n", "Quality", "ordinary 512 samples", "rebuild, no samples");
+    for (int quality = 0; quality < 5; ++quality)
+    {
+      const std::string base = "BM_FilterModeSwitchBlock/quality:" + std::to_string(quality);
+      const double plain = Seconds(base + "/switch:0/iterations:1000/real_time");
+      const double rebuild = Seconds(base + "/switch:1/iterations:1000/real_time");
+      if (plain <= 0 || rebuild <= 0) continue;
+      std::printf("%8s %19.1f us %19.1f us\n", kQualityNames[quality], plain * 1e6, rebuild * 1e6);
+    }
+    std::printf("(a block of %d samples lasts %.0f us at 48 kHz)\n", kHostBlock, kHostBlock / kRate * 1e6);
+  }
+
+private:
+  std::map<std::string, double> mSeconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(NoiseFile().parent_path());
+  return 0;
+}

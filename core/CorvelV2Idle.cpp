@@ -1,0 +1,84 @@
+// The idle handler of CorvelV2: the main-thread work that other threads and handlers request.
+#include "core/AboutText.h"
+#include "core/CorvelV2.h"
+#include "core/HostIdentification.h"
+#include "core/PluginConfig.h"
+#include "update/UpdateCheck.h"
+
+void CorvelV2::OnIdle()
+{
+  // 1. Latency, for every host that takes it here (Pro Tools takes it from block processing).
+  const int32_t pending = mPendingLatency.load(std::memory_order_relaxed);
+  if (GetHostId() != kHostProTools && pending != GetLatency()) ReportLatency(*this, pending);
+
+  // 2. Everything else needs the open editor.
+  IEditorUI* ui = GetUI();
+  if (!mUIOpen || !ui) return;
+
+  // A "Filter Mode" or tooltip change that came off the main thread reaches the controls now.
+  if (mControlStatesPending.exchange(false, std::memory_order_relaxed)) UpdateControlStates();
+
+  // 3. Deferred rescale; it waits while a popup menu is showing.
+  if (mRescaleRequested.load(std::memory_order_relaxed) && !ui->IsPopupMenuShowing())
+  {
+    mRescaleRequested.store(false, std::memory_order_relaxed);
+    ui->Resize(kEditorWidth, kEditorHeight, static_cast<float>(mGUIScale), true);
+  }
+
+  // 4. The automatic update check, once per process.
+  if (mAutoUpdateCheck.load(std::memory_order_relaxed) > 0 && !gAutoUpdateCheckDone)
+  {
+    gAutoUpdateCheckDone = true;
+    char name[kUpdateCheckTextSize];
+    char url[kUpdateCheckTextSize];
+    char errorText[kUpdateCheckTextSize] = "";
+    int32_t errorCode = -1;
+    MapProductName(kProductName, name);
+    MakeUpdateCheckUrl(name, url);
+    gUpdateAvailable =
+        CheckForUpdate(kVersionText, url, errorText, &errorCode) == kUpdateCheckUpdateAvailable;
+  }
+
+  // Each request flag is cleared before its work: a message box runs a modal loop in which the
+  // idle timer fires again, and the nested step must not repeat the work that shows the box.
+  // 5. About.
+  if (mAboutRequested.exchange(false, std::memory_order_relaxed)) BuildAboutText(*this);
+
+  // 6. The on-demand update check.
+  if (mUpdateCheckRequested.exchange(false, std::memory_order_relaxed))
+  {
+    char name[kUpdateCheckTextSize];
+    MapProductName(kProductName, name);
+    gUpdateAvailable = CheckForUpdateAndReport(*this, name, kVersionText);
+  }
+
+  // 7. The update icon follows the process-wide flag; any value but 0 and 1 stays.
+  if (mUpdateIconControlIdx >= 0 && mUpdateIconControlIdx < ui->NControls())
+  {
+    const double value = ui->GetControlValue(mUpdateIconControlIdx);
+    if ((value == 0.0 && gUpdateAvailable) || (value == 1.0 && !gUpdateAvailable))
+    {
+      ui->SetControlValue(mUpdateIconControlIdx, gUpdateAvailable ? 1.0 : 0.0);
+      ui->SetControlDirty(mUpdateIconControlIdx, true);
+    }
+  }
+
+  // 8. A queued message box.
+  if (mMsgPending)
+  {
+    mMsgPending = false;
+    ui->ShowMessageBox(mMsgText.c_str(), mMsgTitle.c_str(), 0);
+  }
+
+  // 9. The clip indicator, once per refresh period of block processing.
+  if (mClipLedUpdate.exchange(false, std::memory_order_relaxed) && mClipLedControlIdx >= 0 &&
+      mClipLedControlIdx < ui->NControls())
+  {
+    const double envelope = mClipEnvelope.load(std::memory_order_relaxed);
+    if (ui->GetControlValue(mClipLedControlIdx) != envelope)
+    {
+      ui->SetControlValue(mClipLedControlIdx, envelope);
+      ui->SetControlDirty(mClipLedControlIdx, true);
+    }
+  }
+}

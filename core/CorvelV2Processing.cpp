@@ -1,0 +1,388 @@
+// The signal path of CorvelV2 around its tilt engines, and its latency.
+#include "core/CorvelV2.h"
+#include "core/HostIdentification.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Shelf gain of the "ZD" banks per dB per octave of slope, and their Q.
+constexpr double kBankGainPerSlopeDb = 2.5;
+constexpr double kBankQ = 0.7;
+// ln(10) / 20: exp(dB x this) is the linear gain.
+constexpr double kDbToLinearExponent = 0.11512925464970228;
+// Below this gain the output is silent.
+constexpr double kSilentGainDb = -144.0;
+// Clip detection threshold and the clip protection's limit.
+constexpr double kClipLevel = 0.99;
+
+// Coefficient that closes a gap tenfold every `seconds`.
+double TenfoldCoefficient(double seconds, double sampleRate)
+{
+  return std::pow(10.0, -1.0 / (seconds * sampleRate));
+}
+
+// Hosts that take a latency change at once, from the parameter-change handler.
+bool ReportsLatencyOnParameterChange(int hostId, EAPI api)
+{
+  switch (hostId)
+  {
+  case kHostFL:
+  case kHostLogic:
+  case kHostGarageBand:
+  case kHostStudioOne:
+  case kHostWaveform:
+  case kHostSadie:
+    return true;
+  case kHostAbletonLive:
+    return api == kAPIVST2;
+  default:
+    return false;
+  }
+}
+
+// Monitor selection, alike for the wet and the dry pair.
+inline void SelectMonitor(int32_t monitorMode, double& x, double& y) noexcept
+{
+  switch (monitorMode)
+  {
+  case kChanLeft:
+    y = 0.0;
+    break;
+  case kChanRight:
+    x = 0.0;
+    break;
+  case kChanMid:
+    x = y = (x + y) * 0.5;
+    break;
+  case kChanSide:
+    x = (x - y) * 0.5;
+    y = -x;
+    break;
+  default:
+    break;
+  }
+}
+
+// What every sample goes through once wet and dry are known: monitor selection, the smoothed mix,
+// gain, clip detection and clip protection. Read once per block, kept in locals while it runs.
+struct OutputStage
+{
+  int32_t monitorMode;
+  double mixTarget;
+  double mixCoef;
+  double mixSmoothed;
+  double gain;
+  double clipAttackCoef;
+  double clipReleaseCoef;
+  double clipEnvelope;
+  bool clipProtection;
+
+  [[gnu::always_inline]] void Run(double wl, double wr, double dl, double dr, double& outL,
+                                  double& outR) noexcept
+  {
+    SelectMonitor(monitorMode, wl, wr);
+    SelectMonitor(monitorMode, dl, dr);
+    mixSmoothed = (mixSmoothed - mixTarget) * mixCoef + mixTarget;
+    double oL = ((1.0 - mixSmoothed) * dl + mixSmoothed * wl) * gain;
+    double oR = ((1.0 - mixSmoothed) * dr + mixSmoothed * wr) * gain;
+    const double clipping = (std::fabs(oL) > kClipLevel || std::fabs(oR) > kClipLevel) ? 1.0 : 0.0;
+    const double k = clipping > clipEnvelope ? clipAttackCoef : clipReleaseCoef;
+    clipEnvelope = (clipEnvelope - clipping) * k + clipping;
+    if (clipProtection)
+    {
+      oL = std::clamp(oL, -kClipLevel, kClipLevel);
+      oR = std::clamp(oR, -kClipLevel, kClipLevel);
+    }
+    outL = oL;
+    outR = oR;
+  }
+};
+} // namespace
+
+void CorvelV2::InitDSP()
+{
+  const double fs = mLastSampleRate;
+  mClipEnvelope.store(0.0, std::memory_order_relaxed);
+  mClipAttackCoef = TenfoldCoefficient(0.001, fs);
+  mClipReleaseCoef = TenfoldCoefficient(0.5, fs);
+  mSamplesPerRefresh = static_cast<int32_t>(0.1 * fs);
+  mRefreshCounter = 0;
+  mMixSmoothed = 0.0;
+  mMixCoef = TenfoldCoefficient(0.05, fs);
+  mSlopeMinDb = -6.0;
+  mSlopeMaxDb = 6.0;
+  mSlopeDb = 0.0;
+  mRefreshPeriodMs = 100.0;
+  ForceFilterBankRedesign();
+  ConfigureFilterBanks();
+  mTiltEngine = std::make_unique<FftTiltEngine>();
+  mTiltEngine->Setup(mQuality, mFilterMode, fs);
+  WriteEngineFields();
+  for (DryDelayLine& line : mDryDelayLines)
+    line.Allocate();
+  AllocateEncodeBuffers();
+  AlignDryDelays(CalcLatency());
+}
+
+void CorvelV2::OnReset()
+{
+  bool reportDue = false;
+  {
+    std::lock_guard<std::mutex> lock(mProcessMutex);
+    const double sampleRate = GetSampleRate();
+    // A NaN compares unequal, so it counts as a change.
+    if (!(sampleRate == mLastSampleRate) || GetBlockSize() != mLastBlockSize)
+    {
+      mLastSampleRate = sampleRate;
+      mLastBlockSize = GetBlockSize();
+      reportDue = ResetDSP();
+    }
+  }
+  // Reported outside the lock: the host may call back into the plug-in.
+  if (reportDue) ReportLatency(*this, mPendingLatency.load(std::memory_order_relaxed));
+}
+
+bool CorvelV2::ResetDSP()
+{
+  const double fs = mLastSampleRate;
+  mSamplesPerRefresh = static_cast<int32_t>(mRefreshPeriodMs * 0.001 * fs);
+  mRefreshCounter = 0;
+  mMixCoef = TenfoldCoefficient(0.05, fs);
+  mClipAttackCoef = TenfoldCoefficient(0.001, fs);
+  mClipReleaseCoef = TenfoldCoefficient(0.5, fs);
+  ForceFilterBankRedesign();
+  ConfigureFilterBanks();
+  mTiltEngine->Setup(mQuality, mFilterMode, fs);
+  WriteEngineFields();
+  AllocateEncodeBuffers();
+  const int32_t latency = CalcLatency();
+  AlignDryDelays(latency);
+  mPendingLatency.store(latency, std::memory_order_relaxed);
+  return latency != GetLatency();
+}
+
+void CorvelV2::ForceFilterBankRedesign()
+{
+  for (TiltFilterBank& bank : mFilterBanks)
+  {
+    bank.mBankType = 0;
+    bank.mOrder = 0;
+    bank.mCompensationActive = false;
+    bank.Reset();
+  }
+}
+
+void CorvelV2::ConfigureTilt()
+{
+  ConfigureFilterBanks();
+  WriteEngineFields();
+}
+
+void CorvelV2::ConfigureFilterBanks()
+{
+  for (TiltFilterBank& bank : mFilterBanks)
+    bank.Configure(kBankTilt, 0, false, false, mCenterFreq, kBankGainPerSlopeDb * mSlopeDb, kBankQ,
+                   mLastSampleRate);
+}
+
+void CorvelV2::WriteEngineFields()
+{
+  mTiltEngine->mSlope = mSlopeDb;
+  mTiltEngine->mCenterFrequency = mCenterFreq;
+  mTiltEngine->mLimitSpectrum = mLimitSpectrum != 0;
+  if (mChannelMode >= kChanStereo && mChannelMode <= kChanSide)
+    mTiltEngine->mChannelSelect = kChannelSelectByMode[mChannelMode];
+}
+
+void CorvelV2::AllocateEncodeBuffers()
+{
+  const size_t frames = static_cast<size_t>(std::max({mLastBlockSize, GetBlockSize(), 1}));
+  for (std::vector<double>& buffer : mEncodeBuffers)
+    buffer.assign(frames, 0.0);
+}
+
+int32_t CorvelV2::CalcLatency() const
+{
+  if (mFilterMode != kFilterModeLP && mFilterMode != kFilterModeNP) return 0;
+  // The convolver's block, plus half a block for the centred impulse of the linear-phase design.
+  return mTiltEngine->mConvolver.GetLatency() + (mTiltEngine->mLinearPhase ? mTiltEngine->mBlockSize / 2 : 0);
+}
+
+void CorvelV2::AlignDryDelays(int32_t latency)
+{
+  for (DryDelayLine& line : mDryDelayLines)
+    if (line.mDelay != latency) line.mDelay = std::min(line.mCapacity, latency);
+}
+
+void CorvelV2::RefreshLatency()
+{
+  int32_t latency = 0;
+  {
+    std::lock_guard<std::mutex> lock(mProcessMutex);
+    latency = CalcLatency();
+  }
+  mPendingLatency.store(latency, std::memory_order_relaxed);
+  if (ReportsLatencyOnParameterChange(GetHostId(), GetAPI()) && latency != GetLatency())
+    ReportLatency(*this, latency);
+}
+
+void CorvelV2::ProcessBlock(double** inputs, double** outputs, int nFrames)
+{
+  const int32_t pending = mPendingLatency.load(std::memory_order_relaxed);
+  if (GetHostId() == kHostProTools && pending != GetLatency()) ReportLatency(*this, pending);
+
+  std::lock_guard<std::mutex> lock(mProcessMutex);
+  const int nIn = NInChansConnected();
+  const int nOut = NOutChansConnected();
+  // The encode buffers hold one maximum block; a longer block (which the plug-in base never hands
+  // over) would be processed in pieces.
+  const int maxPiece = static_cast<int>(mEncodeBuffers[0].size());
+  if (nFrames == 0) ProcessKernel(inputs, outputs, 0, nIn, nOut);
+  for (int offset = 0; offset < nFrames;)
+  {
+    const int n = std::min(maxPiece, nFrames - offset);
+    double* in[2] = {inputs[0] + offset, inputs[nIn == 2 ? 1 : 0] + offset};
+    double* out[2] = {outputs[0] + offset, outputs[nOut == 2 ? 1 : 0] + offset};
+    ProcessKernel(in, out, n, nIn, nOut);
+    offset += n;
+  }
+
+  mRefreshCounter += nFrames;
+  if (mRefreshCounter >= mSamplesPerRefresh)
+  {
+    // A refresh period of 0 samples (rates below 10 Hz) refreshes with every block.
+    mRefreshCounter = mSamplesPerRefresh > 0 ? mRefreshCounter % mSamplesPerRefresh : 0;
+    mClipLedUpdate.store(true, std::memory_order_relaxed);
+  }
+}
+
+void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int nIn, int nOut) noexcept
+{
+  const double* in0 = inputs[0];
+  const double* in1 = nIn == 2 ? inputs[1] : in0;
+  double* out0 = outputs[0];
+  double* out1 = nOut == 2 ? outputs[1] : out0;
+  const bool twoChannel = nIn != 1 && nOut != 1;
+  const bool midSide = twoChannel && (mChannelMode == kChanMid || mChannelMode == kChanSide);
+  const double gainDb = mGainDb.load(std::memory_order_relaxed);
+
+  OutputStage stage{};
+  stage.monitorMode = mMonitorMode.load(std::memory_order_relaxed);
+  stage.mixTarget = mBypass.load(std::memory_order_relaxed) == 1
+                        ? 0.0
+                        : mMixPercent.load(std::memory_order_relaxed) / 100.0;
+  stage.mixCoef = mMixCoef;
+  stage.mixSmoothed = mMixSmoothed;
+  stage.gain = gainDb > kSilentGainDb ? std::exp(gainDb * kDbToLinearExponent) : 0.0;
+  stage.clipAttackCoef = mClipAttackCoef;
+  stage.clipReleaseCoef = mClipReleaseCoef;
+  stage.clipEnvelope = mClipEnvelope.load(std::memory_order_relaxed);
+  stage.clipProtection = mClipProtection.load(std::memory_order_relaxed) != 0;
+
+  if (mFilterMode == kFilterModeLP || mFilterMode == kFilterModeNP)
+  {
+    const double* engineIn[2] = {in0, in1};
+    if (midSide)
+    {
+      double* mid = mEncodeBuffers[0].data();
+      double* side = mEncodeBuffers[1].data();
+      for (int i = 0; i < nFrames; ++i)
+      {
+        mid[i] = (in0[i] + in1[i]) * 0.5;
+        side[i] = (in0[i] - in1[i]) * 0.5;
+      }
+      engineIn[0] = mid;
+      engineIn[1] = side;
+    }
+    double* engineOut[2] = {out0, out1};
+    mTiltEngine->ProcessBuffers(engineIn, engineOut, static_cast<uint32_t>(nFrames), std::max(nIn, nOut));
+    const double unitGain = mTiltEngine->mUnitGainFactor;
+    const bool divideByUnitGain = mUnitGain.load(std::memory_order_relaxed) != 0;
+    DryDelayLine& delay0 = mDryDelayLines[0];
+    DryDelayLine& delay1 = mDryDelayLines[1];
+    for (int i = 0; i < nFrames; ++i)
+    {
+      double wl = out0[i];
+      double wr = out1[i];
+      const double dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
+      const double dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
+      switch (mChannelMode)
+      {
+      case kChanLeft:
+        wr = dr;
+        break;
+      case kChanRight:
+        wl = dl;
+        break;
+      case kChanMid:
+      case kChanSide:
+        // Decoding needs the pair; a single channel is its own mid and keeps its wet signal.
+        if (twoChannel)
+        {
+          const double mid = wl;
+          wl = mid + wr;
+          wr = mid - wr;
+        }
+        break;
+      default:
+        break;
+      }
+      if (divideByUnitGain)
+      {
+        wl /= unitGain;
+        wr /= unitGain;
+      }
+      double oL = 0.0;
+      double oR = 0.0;
+      stage.Run(wl, wr, dl, dr, oL, oR);
+      out0[i] = oL;
+      if (twoChannel) out1[i] = oR;
+    }
+  }
+  else if (mFilterMode == kFilterModeZD)
+  {
+    TiltFilterBank& bank0 = mFilterBanks[0];
+    TiltFilterBank& bank1 = mFilterBanks[1];
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double a = in0[i];
+      const double b = in1[i];
+      const double y0 = bank0.ProcessSample(midSide ? (a + b) * 0.5 : a);
+      const double y1 = bank1.ProcessSample(midSide ? (a - b) * 0.5 : b);
+      double wl = y0;
+      double wr = y1;
+      switch (mChannelMode)
+      {
+      case kChanLeft:
+        wr = b;
+        break;
+      case kChanRight:
+        wl = a;
+        break;
+      case kChanMid:
+      case kChanSide:
+        // Decoding needs the pair; a single channel is its own mid and keeps its wet signal.
+        if (twoChannel)
+        {
+          wl = y0 + y1;
+          wr = y0 - y1;
+        }
+        break;
+      default:
+        break;
+      }
+      double oL = 0.0;
+      double oR = 0.0;
+      stage.Run(wl, wr, a, b, oL, oR);
+      out0[i] = oL;
+      if (twoChannel) out1[i] = oR;
+    }
+  }
+  else
+    return; // no other mode touches the outputs
+
+  mMixSmoothed = stage.mixSmoothed;
+  mClipEnvelope.store(stage.clipEnvelope, std::memory_order_relaxed);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Convolves one or two channels with an impulse of one or two channels, in one of two modes chosen when
+// the impulse is set:
+//  - FFT mode: uniformly partitioned overlap-add convolution. The impulse is cut into partitions of
+//    P = S/2 samples, each transformed once at size S; input is taken in blocks of P samples, the spectra
+//    of the last B blocks are kept in a ring, and each output block is the inverse transform of the sum of
+//    (block spectrum v blocks ago) x (partition v spectrum). Silent partitions and silent input blocks are
+//    skipped. Two input channels share one transform when the impulse has one channel (paired mode, x0 in
+//    the real and x1 in the imaginary part), and one input serves both impulse channels when both inputs
+//    are equal (shared mode). Spectra stay in the FFT's scrambled order; the 1/S scale sits in the
+//    impulse spectra.
+//  - Direct mode: time-domain convolution without delay, for short sections.
+//
+// Calling order: SetImpulse, then per block Add, Avail, GetOutput and Advance by at most what Avail
+// returned. Not thread-safe; one thread at a time. A steady stream allocates nothing: storage is sized
+// when the impulse is set, when a processing layout starts and while the queues first grow.
+
+#include "dsp/BlockQueue.h"
+#include "dsp/FftAlignedAllocator.h"
+#include "dsp/ImpulseBuffer.h"
+#include "dsp/SampleQueue.h"
+
+#include <cstdint>
+#include <vector>
+
+class ConvolutionEngine
+{
+public:
+  ConvolutionEngine();
+  ConvolutionEngine(const ConvolutionEngine&) = delete;
+  ConvolutionEngine& operator=(const ConvolutionEngine&) = delete;
+
+  // Installs the impulse section [offset, offset + maxLength) of each channel (maxLength 0: to the end).
+  // fftSize > 0 is used as S (a power of two, at least 4); fftSize <= 0 lets the engine choose the
+  // smallest S from 32 that covers twice the section, capped at -2 fftSize when fftSize <= -16.
+  // bruteForce selects direct mode; keepChannels keeps two identical impulse channels apart; clear
+  // (direct mode only) empties the running stream. In FFT mode the running stream is kept, so an impulse
+  // of unchanged S and partition count can be swapped between blocks. Returns P, or 0 in direct mode.
+  std::int32_t SetImpulse(const ImpulseBuffer& impulse, std::int32_t fftSize, std::int32_t offset,
+                          std::int32_t maxLength, bool bruteForce, bool keepChannels, bool clear);
+
+  // Queues (FFT mode) or convolves (direct mode) frames samples of channels (1 or 2) channels. buffers,
+  // or any pointer in it, may be null: read as zeros. A changed channel count starts a new layout.
+  void Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
+  // Processes complete input blocks until every channel holds at least wanted output samples or no
+  // block is left; noSharedInput forbids shared mode. Returns the output samples available on every
+  // channel (may exceed wanted). FFT mode before the first Add returns wanted.
+  std::int32_t Avail(std::int32_t wanted, bool noSharedInput) noexcept;
+
+  // Per channel of the layout, the first unread output sample (contiguous from there), or null.
+  double* const* GetOutput() noexcept;
+
+  // Consumes samples from every channel's output (clamped to what is there).
+  void Advance(std::int32_t samples) noexcept;
+
+  // Appends zeros to the output of each channel below both channels and the layout's channel count.
+  void PadOutput(std::int32_t samples, std::int32_t channels) noexcept;
+
+  // Restarts the stream from silence; keeps the impulse and the layout.
+  void Reset() noexcept;
+
+  // Makes the next Add start a new processing layout.
+  void RequestReinit() noexcept;
+
+  // Inspection.
+  std::int32_t FftSize() const noexcept { return mFftSize; }
+  std::int32_t ImpulseLength() const noexcept { return mImpulseLength; }
+  std::int32_t ImpulseChannels() const noexcept { return mImpulseChannels; }
+  std::int32_t ProcChannels() const noexcept { return mProcChannels; }
+  std::int32_t PartitionCount() const noexcept;
+  const std::vector<std::uint8_t>& ImpulseFlags(int channel) const noexcept { return mImpulseFlags[channel]; }
+  const std::vector<std::uint8_t>& InputFlags(int channel) const noexcept { return mInputFlags[channel]; }
+  std::int32_t StageOffset() const noexcept { return mStageOffset; }
+
+private:
+  friend class PartitionedConvolutionEngine;
+
+  void InitLayout(std::int32_t channels) noexcept;
+  void AddDirect(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+  void ProcessChannel(int channel, bool paired, std::int32_t wanted, bool noSharedInput) noexcept;
+  std::int32_t MinAvailable() const noexcept;
+  void AdvanceRing(int channel) noexcept;
+  bool RingMatchesNextChannel(int channel, std::int32_t newestSlot) const noexcept;
+
+  // Flags of partitions and input blocks.
+  static constexpr std::uint8_t kSilent = 0;
+  static constexpr std::uint8_t kSharedOnly = 1; // partition: only the channel in the imaginary part;
+                                                 // input block: shared with the next channel
+  static constexpr std::uint8_t kSignal = 2;
+
+  FftDoubleArray mImpulseSpectra[2];          // FFT: B partitions of S complex; direct: reversed section
+  std::vector<std::uint8_t> mImpulseFlags[2]; // per partition
+  std::int32_t mImpulseChannels = 1;
+  std::int32_t mFftSize = 0; // 0: direct mode
+  std::int32_t mImpulseLength = 0;
+  std::int32_t mProcChannels = -1; // -1: no layout yet
+  SampleQueue mOutput[2];
+  SampleQueue mDirectHistory[2];
+  BlockQueue mInput[2];
+  std::int32_t mHistoryPos[2] = {0, 0};
+  FftDoubleArray mInputSpectra[2];          // ring of B slots of S complex
+  std::vector<std::uint8_t> mInputFlags[2]; // per slot
+  FftDoubleArray mOverlap[2];               // P samples
+  FftDoubleArray mWork;                     // 4 S doubles
+  // The (input spectrum, partition spectrum) pairs of one block's products, B entries each.
+  std::vector<const double*> mProductInputs;
+  std::vector<const double*> mProductPartitions;
+  double* mOutputPtrs[2] = {nullptr, nullptr};
+  // Set by the partitioned engine: this stage's first impulse sample, counted from the partitioned
+  // engine's offset (its output is delayed by that much), and leading silence still to be discarded.
+  std::int32_t mStageOffset = 0;
+  std::int32_t mLeadSilence = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The per-size transform routines and bin-by-bin products behind dsp/FftTransform.h, in one set per
+// instruction set. FftTransform picks the fastest set the processor supports; tests run every set.
+
+#include "dsp/FftTables.h"
+
+struct FftKernelSet
+{
+  using Transform = void (*)(double* buffer);
+  using Multiply = void (*)(double* a, const double* b, int n);
+  using MultiplyTo = void (*)(double* dest, const double* a, const double* b, int n);
+  using MultiplySum = void (*)(double* dest, const double* const* a, const double* const* b, int count,
+                               int n);
+
+  const char* mName;
+  // Indexed by log2(n), 1 ... 19; entry 0 is unused.
+  Transform mForward[kFftMaxLog2 + 1];
+  Transform mInverse[kFftMaxLog2 + 1];
+  Multiply mMul;
+  MultiplyTo mMulTo;
+  MultiplyTo mMulAdd;
+  MultiplySum mMulSum;
+};
+
+// Portable set (the x86-64 baseline, SSE2).
+const FftKernelSet& FftGenericKernels();
+
+// Set for processors with AVX2 and FMA; null when the processor or the operating system lacks them.
+const FftKernelSet* FftAvx2Kernels();
+
+// The set FftTransform uses: the AVX2 set when available, else the generic one.
+const FftKernelSet& FftActiveKernels();

@@ -1,0 +1,408 @@
+// AVX2 + FMA transform routines. A 256-bit register holds two complex values, so the passes handle two
+// values of j per step, and transforms of up to 16 points run entirely in registers. This file is
+// compiled for AVX2 through the target pragma below; FftAvx2Kernels only hands these routines out after
+// checking the processor, so the product still runs on every x86-64.
+//
+// Everything compiled for AVX2 lives in the anonymous namespace and uses intrinsics only, so no inline
+// function shared with other files can be emitted here with AVX2 instructions.
+
+#include "dsp/FftKernels.h"
+
+#include <cstddef>
+#include <immintrin.h>
+#include <utility>
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+
+namespace
+{
+using V = __m256d;
+
+inline V Ld(const double* p)
+{
+  return _mm256_loadu_pd(p);
+}
+
+inline void St(double* p, V v)
+{
+  _mm256_storeu_pd(p, v);
+}
+
+inline V SwapReIm(V v)
+{
+  return _mm256_permute_pd(v, 0b0101);
+}
+
+// Real and imaginary parts of two twiddles, each duplicated across its complex value.
+struct Tw
+{
+  V re;
+  V im;
+};
+
+inline Tw Split(V w)
+{
+  return {_mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111)};
+}
+
+inline V Mul(V x, Tw w)
+{
+  return _mm256_fmaddsub_pd(x, w.re, _mm256_mul_pd(SwapReIm(x), w.im));
+}
+
+inline V MulConj(V x, Tw w)
+{
+  return _mm256_fmsubadd_pd(x, w.re, _mm256_mul_pd(SwapReIm(x), w.im));
+}
+
+// u + i v and u - i v
+inline V AddI(V u, V v)
+{
+  return _mm256_addsub_pd(u, SwapReIm(v));
+}
+
+inline V SubI(V u, V v)
+{
+  return _mm256_fmsubadd_pd(u, _mm256_set1_pd(1.0), SwapReIm(v));
+}
+
+// [a, b] -> [a + b, a - b] within one register.
+inline V Butterfly2(V x)
+{
+  const V swapped = _mm256_permute2f128_pd(x, x, 0x01);
+  return _mm256_fmadd_pd(x, _mm256_setr_pd(1.0, 1.0, -1.0, -1.0), swapped);
+}
+
+// Multiplies the second complex value of a register by +i (sign on its real part) or -i (sign on its
+// imaginary part); the first value passes unchanged.
+inline V TimesISecond(V x)
+{
+  const V flipped = _mm256_xor_pd(SwapReIm(x), _mm256_setr_pd(0.0, 0.0, -0.0, 0.0));
+  return _mm256_blend_pd(x, flipped, 0b1100);
+}
+
+inline V TimesMinusISecond(V x)
+{
+  const V flipped = _mm256_xor_pd(SwapReIm(x), _mm256_setr_pd(0.0, 0.0, 0.0, -0.0));
+  return _mm256_blend_pd(x, flipped, 0b1100);
+}
+
+inline double Sqrt1_2()
+{
+  return gFftTwiddles[2 * FftTwiddleOffset(16) + 2];
+}
+
+// One split-radix step for j and j + 1: a, b, c, d at p, p + q2, p + 2 q2, p + 3 q2 (q2 in doubles).
+inline void ForwardStep(double* p, std::ptrdiff_t q2, Tw w)
+{
+  const V a = Ld(p), b = Ld(p + q2), c = Ld(p + 2 * q2), d = Ld(p + 3 * q2);
+  const V u = _mm256_sub_pd(a, c), v = _mm256_sub_pd(b, d);
+  St(p, _mm256_add_pd(a, c));
+  St(p + q2, _mm256_add_pd(b, d));
+  St(p + 2 * q2, Mul(AddI(u, v), w));
+  St(p + 3 * q2, MulConj(SubI(u, v), w));
+}
+
+inline void InverseStep(double* p, std::ptrdiff_t q2, Tw w)
+{
+  const V s0 = Ld(p), s1 = Ld(p + q2);
+  const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
+  const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
+  St(p, _mm256_add_pd(s0, sum));
+  St(p + 2 * q2, _mm256_sub_pd(s0, sum));
+  St(p + q2, SubI(s1, diff));
+  St(p + 3 * q2, AddI(s1, diff));
+}
+
+// Calls step(j, twiddles of j and j + 1) for j = 0, 2, 4, ... N/4 - 2, reading the size-N table: a
+// quarter circle up to 512, above that an eighth circle whose second half is walked backwards with
+// sine and cosine swapped.
+template <int N, typename Step> inline void ForEachTwiddlePair(Step step)
+{
+  constexpr int q = N / 4;
+  const double* t = gFftTwiddles + 2 * FftTwiddleOffset(N);
+  step(0, Split(_mm256_setr_pd(1.0, 0.0, t[0], t[1])));
+  if constexpr (N <= kFftLargestQuarterTable)
+  {
+    for (int j = 2; j < q; j += 2)
+      step(j, Split(Ld(t + 2 * (j - 1))));
+  }
+  else
+  {
+    constexpr int e = N / 8;
+    for (int j = 2; j < e; j += 2)
+      step(j, Split(Ld(t + 2 * (j - 1))));
+    const double c = Sqrt1_2();
+    step(e, Split(_mm256_setr_pd(c, c, t[2 * (e - 2) + 1], t[2 * (e - 2)])));
+    for (int j = e + 2; j < q; j += 2)
+    {
+      // Entries q - j - 2 and q - j - 1, used swapped by j + 1 and j.
+      const V raw = Ld(t + 2 * (q - j - 2));
+      step(j, Tw{_mm256_permute4x64_pd(raw, 0x5F), _mm256_permute4x64_pd(raw, 0x0A)});
+    }
+  }
+}
+
+template <int N> void ForwardPass(double* x)
+{
+  constexpr std::ptrdiff_t q2 = N / 2;
+  ForEachTwiddlePair<N>([x](int j, Tw w) { ForwardStep(x + 2 * j, q2, w); });
+}
+
+template <int N> void InversePass(double* x)
+{
+  constexpr std::ptrdiff_t q2 = N / 2;
+  ForEachTwiddlePair<N>([x](int j, Tw w) { InverseStep(x + 2 * j, q2, w); });
+}
+
+// Register kernels. Registers hold consecutive pairs of complex values: r0 = x0, x1; r1 = x2, x3; ...
+
+inline void Forward4(V& r0, V& r1)
+{
+  const V s = _mm256_add_pd(r0, r1), d = _mm256_sub_pd(r0, r1); // d = [u, v]
+  r0 = Butterfly2(s);
+  r1 = Butterfly2(TimesISecond(d)); // [u + i v, u - i v]
+}
+
+inline void Inverse4(V& r0, V& r1)
+{
+  const V ps = Butterfly2(r0); // [p, s]
+  const V td = Butterfly2(r1); // [Q + R, Q - R]
+  const V m = TimesMinusISecond(td);
+  r0 = _mm256_add_pd(ps, m);
+  r1 = _mm256_sub_pd(ps, m);
+}
+
+inline Tw Twiddles8()
+{
+  const double c = Sqrt1_2();
+  return Split(_mm256_setr_pd(1.0, 0.0, c, c));
+}
+
+inline void ForwardRegisterPass(V& a, V& b, V& c, V& d, Tw w)
+{
+  const V u = _mm256_sub_pd(a, c), v = _mm256_sub_pd(b, d);
+  a = _mm256_add_pd(a, c);
+  b = _mm256_add_pd(b, d);
+  c = Mul(AddI(u, v), w);
+  d = MulConj(SubI(u, v), w);
+}
+
+inline void InverseRegisterPass(V& a, V& b, V& c, V& d, Tw w)
+{
+  const V q = MulConj(c, w), r = Mul(d, w);
+  const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
+  const V s0 = a, s1 = b;
+  a = _mm256_add_pd(s0, sum);
+  c = _mm256_sub_pd(s0, sum);
+  b = SubI(s1, diff);
+  d = AddI(s1, diff);
+}
+
+inline void Forward8(V& r0, V& r1, V& r2, V& r3)
+{
+  ForwardRegisterPass(r0, r1, r2, r3, Twiddles8());
+  Forward4(r0, r1);
+  r2 = Butterfly2(r2);
+  r3 = Butterfly2(r3);
+}
+
+inline void Inverse8(V& r0, V& r1, V& r2, V& r3)
+{
+  Inverse4(r0, r1);
+  r2 = Butterfly2(r2);
+  r3 = Butterfly2(r3);
+  InverseRegisterPass(r0, r1, r2, r3, Twiddles8());
+}
+
+inline Tw Twiddles16Low()
+{
+  const double* t = gFftTwiddles + 2 * FftTwiddleOffset(16);
+  return Split(_mm256_setr_pd(1.0, 0.0, t[0], t[1]));
+}
+
+inline Tw Twiddles16High()
+{
+  return Split(Ld(gFftTwiddles + 2 * FftTwiddleOffset(16) + 2));
+}
+
+template <int N> void Forward(double* x)
+{
+  if constexpr (N == 2)
+  {
+    const __m128d a = _mm_loadu_pd(x), b = _mm_loadu_pd(x + 2);
+    _mm_storeu_pd(x, _mm_add_pd(a, b));
+    _mm_storeu_pd(x + 2, _mm_sub_pd(a, b));
+  }
+  else if constexpr (N == 4)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4);
+    Forward4(r0, r1);
+    St(x, r0);
+    St(x + 4, r1);
+  }
+  else if constexpr (N == 8)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    Forward8(r0, r1, r2, r3);
+    St(x, r0);
+    St(x + 4, r1);
+    St(x + 8, r2);
+    St(x + 12, r3);
+  }
+  else if constexpr (N == 16)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    V r4 = Ld(x + 16), r5 = Ld(x + 20), r6 = Ld(x + 24), r7 = Ld(x + 28);
+    ForwardRegisterPass(r0, r2, r4, r6, Twiddles16Low());
+    ForwardRegisterPass(r1, r3, r5, r7, Twiddles16High());
+    Forward8(r0, r1, r2, r3);
+    Forward4(r4, r5);
+    Forward4(r6, r7);
+    St(x, r0);
+    St(x + 4, r1);
+    St(x + 8, r2);
+    St(x + 12, r3);
+    St(x + 16, r4);
+    St(x + 20, r5);
+    St(x + 24, r6);
+    St(x + 28, r7);
+  }
+  else
+  {
+    ForwardPass<N>(x);
+    Forward<N / 2>(x);
+    Forward<N / 4>(x + N);
+    Forward<N / 4>(x + 3 * N / 2);
+  }
+}
+
+template <int N> void Inverse(double* x)
+{
+  if constexpr (N == 2)
+    Forward<2>(x);
+  else if constexpr (N == 4)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4);
+    Inverse4(r0, r1);
+    St(x, r0);
+    St(x + 4, r1);
+  }
+  else if constexpr (N == 8)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    Inverse8(r0, r1, r2, r3);
+    St(x, r0);
+    St(x + 4, r1);
+    St(x + 8, r2);
+    St(x + 12, r3);
+  }
+  else if constexpr (N == 16)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    V r4 = Ld(x + 16), r5 = Ld(x + 20), r6 = Ld(x + 24), r7 = Ld(x + 28);
+    Inverse8(r0, r1, r2, r3);
+    Inverse4(r4, r5);
+    Inverse4(r6, r7);
+    InverseRegisterPass(r0, r2, r4, r6, Twiddles16Low());
+    InverseRegisterPass(r1, r3, r5, r7, Twiddles16High());
+    St(x, r0);
+    St(x + 4, r1);
+    St(x + 8, r2);
+    St(x + 12, r3);
+    St(x + 16, r4);
+    St(x + 20, r5);
+    St(x + 24, r6);
+    St(x + 28, r7);
+  }
+  else
+  {
+    Inverse<N / 2>(x);
+    Inverse<N / 4>(x + N);
+    Inverse<N / 4>(x + 3 * N / 2);
+    InversePass<N>(x);
+  }
+}
+
+// Bin-by-bin products, two complex values per register (n is even).
+inline V Product(V a, V b)
+{
+  return Mul(a, Split(b));
+}
+
+void MulAvx2(double* a, const double* b, int n)
+{
+  for (int k = 0; k < 2 * n; k += 4)
+    St(a + k, Product(Ld(a + k), Ld(b + k)));
+}
+
+void MulToAvx2(double* dest, const double* a, const double* b, int n)
+{
+  for (int k = 0; k < 2 * n; k += 4)
+    St(dest + k, Product(Ld(a + k), Ld(b + k)));
+}
+
+void MulAddAvx2(double* dest, const double* a, const double* b, int n)
+{
+  for (int k = 0; k < 2 * n; k += 4)
+    St(dest + k, _mm256_add_pd(Ld(dest + k), Product(Ld(a + k), Ld(b + k))));
+}
+
+// Sums the products of all pairs per group of bins while the sums stay in registers. Per pair only the
+// second factor is split into its duplicated real and imaginary parts; the swap that completes the
+// complex product happens once per group, after the last pair.
+void MulSumAvx2(double* dest, const double* const* a, const double* const* b, int count, int n)
+{
+  const int doubles = 2 * n;
+  int k = 0;
+  for (; k + 8 <= doubles; k += 8)
+  {
+    V re0 = _mm256_setzero_pd(), im0 = _mm256_setzero_pd();
+    V re1 = _mm256_setzero_pd(), im1 = _mm256_setzero_pd();
+    for (int i = 0; i < count; ++i)
+    {
+      const V x0 = Ld(a[i] + k), x1 = Ld(a[i] + k + 4);
+      const V y0 = Ld(b[i] + k), y1 = Ld(b[i] + k + 4);
+      re0 = _mm256_fmadd_pd(x0, _mm256_movedup_pd(y0), re0);
+      im0 = _mm256_fmadd_pd(x0, _mm256_permute_pd(y0, 0b1111), im0);
+      re1 = _mm256_fmadd_pd(x1, _mm256_movedup_pd(y1), re1);
+      im1 = _mm256_fmadd_pd(x1, _mm256_permute_pd(y1, 0b1111), im1);
+    }
+    // (xr yr - xi yi, xi yr + xr yi) from the sums of x yr and x yi.
+    St(dest + k, _mm256_addsub_pd(re0, SwapReIm(im0)));
+    St(dest + k + 4, _mm256_addsub_pd(re1, SwapReIm(im1)));
+  }
+  for (; k < doubles; k += 4)
+  {
+    V re = _mm256_setzero_pd(), im = _mm256_setzero_pd();
+    for (int i = 0; i < count; ++i)
+    {
+      const V x = Ld(a[i] + k), y = Ld(b[i] + k);
+      re = _mm256_fmadd_pd(x, _mm256_movedup_pd(y), re);
+      im = _mm256_fmadd_pd(x, _mm256_permute_pd(y, 0b1111), im);
+    }
+    St(dest + k, _mm256_addsub_pd(re, SwapReIm(im)));
+  }
+}
+
+template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
+{
+  return FftKernelSet{"avx2",
+                      {nullptr, &Forward<(1 << (Log2 + 1))>...},
+                      {nullptr, &Inverse<(1 << (Log2 + 1))>...},
+                      &MulAvx2,
+                      &MulToAvx2,
+                      &MulAddAvx2,
+                      &MulSumAvx2};
+}
+
+constinit const FftKernelSet kAvx2Set = MakeSet(std::make_integer_sequence<int, kFftMaxLog2>{});
+} // namespace
+
+#pragma GCC pop_options
+
+const FftKernelSet& FftAvx2KernelTable()
+{
+  return kAvx2Set;
+}

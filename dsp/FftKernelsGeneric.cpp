@@ -1,0 +1,241 @@
+// Portable transform routines: the split-radix recursion unrolled per size by templates, in plain
+// double arithmetic that the compiler maps onto the x86-64 baseline (SSE2).
+
+#include "dsp/FftKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace
+{
+struct Cx
+{
+  double re;
+  double im;
+};
+
+inline Cx Load(const double* p)
+{
+  return {p[0], p[1]};
+}
+
+inline void Store(double* p, Cx v)
+{
+  p[0] = v.re;
+  p[1] = v.im;
+}
+
+inline Cx Add(Cx a, Cx b)
+{
+  return {a.re + b.re, a.im + b.im};
+}
+
+inline Cx Sub(Cx a, Cx b)
+{
+  return {a.re - b.re, a.im - b.im};
+}
+
+// a * w and a * conj(w)
+inline Cx Mul(Cx a, Cx w)
+{
+  return {a.re * w.re - a.im * w.im, a.re * w.im + a.im * w.re};
+}
+
+inline Cx MulConj(Cx a, Cx w)
+{
+  return {a.re * w.re + a.im * w.im, a.im * w.re - a.re * w.im};
+}
+
+// u + i v and u - i v
+inline Cx AddI(Cx u, Cx v)
+{
+  return {u.re - v.im, u.im + v.re};
+}
+
+inline Cx SubI(Cx u, Cx v)
+{
+  return {u.re + v.im, u.im - v.re};
+}
+
+// cos(pi/4), as the 16-point table holds it.
+inline double Sqrt1_2()
+{
+  return FftTwiddleTable(16)[2];
+}
+
+// e^(+2 pi i j / N) for 0 <= j < N/4, read from the size-N table (quarter or eighth circle).
+template <int N> inline Cx Twiddle(int j)
+{
+  if (j == 0) return {1.0, 0.0};
+  if constexpr (N == 8)
+    return {Sqrt1_2(), Sqrt1_2()};
+  else
+  {
+    const double* table = FftTwiddleTable(N);
+    if constexpr (N <= kFftLargestQuarterTable)
+      return Load(table + 2 * (j - 1));
+    else
+    {
+      constexpr int eighth = N / 8;
+      if (j < eighth) return Load(table + 2 * (j - 1));
+      if (j == eighth) return {Sqrt1_2(), Sqrt1_2()};
+      const double* e = table + 2 * (N / 4 - j - 1);
+      return {e[1], e[0]};
+    }
+  }
+}
+
+template <int N> void ForwardPass(double* x)
+{
+  constexpr int q = N / 4;
+  for (int j = 0; j < q; ++j)
+  {
+    double* p0 = x + 2 * j;
+    double* p1 = p0 + 2 * q;
+    double* p2 = p1 + 2 * q;
+    double* p3 = p2 + 2 * q;
+    const Cx a = Load(p0), b = Load(p1), c = Load(p2), d = Load(p3);
+    const Cx u = Sub(a, c), v = Sub(b, d);
+    const Cx w = Twiddle<N>(j);
+    Store(p0, Add(a, c));
+    Store(p1, Add(b, d));
+    Store(p2, Mul(AddI(u, v), w));
+    Store(p3, MulConj(SubI(u, v), w));
+  }
+}
+
+template <int N> void InversePass(double* x)
+{
+  constexpr int q = N / 4;
+  for (int j = 0; j < q; ++j)
+  {
+    double* p0 = x + 2 * j;
+    double* p1 = p0 + 2 * q;
+    double* p2 = p1 + 2 * q;
+    double* p3 = p2 + 2 * q;
+    const Cx w = Twiddle<N>(j);
+    const Cx p = Load(p0), s = Load(p1);
+    const Cx qv = MulConj(Load(p2), w), r = Mul(Load(p3), w);
+    const Cx sum = Add(qv, r), diff = Sub(qv, r);
+    Store(p0, Add(p, sum));
+    Store(p2, Sub(p, sum));
+    Store(p1, SubI(s, diff));
+    Store(p3, AddI(s, diff));
+  }
+}
+
+inline void Butterfly2(double* x)
+{
+  const Cx a = Load(x), b = Load(x + 2);
+  Store(x, Add(a, b));
+  Store(x + 2, Sub(a, b));
+}
+
+template <int N> void Forward(double* x)
+{
+  if constexpr (N == 2)
+    Butterfly2(x);
+  else if constexpr (N == 4)
+  {
+    const Cx a = Load(x), b = Load(x + 2), c = Load(x + 4), d = Load(x + 6);
+    const Cx u = Sub(a, c), v = Sub(b, d);
+    const Cx s0 = Add(a, c), s1 = Add(b, d);
+    Store(x, Add(s0, s1));
+    Store(x + 2, Sub(s0, s1));
+    Store(x + 4, AddI(u, v));
+    Store(x + 6, SubI(u, v));
+  }
+  else
+  {
+    ForwardPass<N>(x);
+    Forward<N / 2>(x);
+    Forward<N / 4>(x + N);
+    Forward<N / 4>(x + 3 * N / 2);
+  }
+}
+
+template <int N> void Inverse(double* x)
+{
+  if constexpr (N == 2)
+    Butterfly2(x);
+  else if constexpr (N == 4)
+  {
+    const Cx y0 = Load(x), y1 = Load(x + 2), y2 = Load(x + 4), y3 = Load(x + 6);
+    const Cx p = Add(y0, y1), s = Sub(y0, y1);
+    const Cx sum = Add(y2, y3), diff = Sub(y2, y3);
+    Store(x, Add(p, sum));
+    Store(x + 4, Sub(p, sum));
+    Store(x + 2, SubI(s, diff));
+    Store(x + 6, AddI(s, diff));
+  }
+  else
+  {
+    Inverse<N / 2>(x);
+    Inverse<N / 4>(x + N);
+    Inverse<N / 4>(x + 3 * N / 2);
+    InversePass<N>(x);
+  }
+}
+
+void Mul(double* a, const double* b, int n)
+{
+  for (int k = 0; k < n; ++k)
+  {
+    const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+    const double im = a[2 * k] * b[2 * k + 1] + b[2 * k] * a[2 * k + 1];
+    a[2 * k] = re;
+    a[2 * k + 1] = im;
+  }
+}
+
+void MulTo(double* dest, const double* a, const double* b, int n)
+{
+  for (int k = 0; k < n; ++k)
+  {
+    const double re = a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+    const double im = a[2 * k] * b[2 * k + 1] + b[2 * k] * a[2 * k + 1];
+    dest[2 * k] = re;
+    dest[2 * k + 1] = im;
+  }
+}
+
+void MulAdd(double* dest, const double* a, const double* b, int n)
+{
+  for (int k = 0; k < n; ++k)
+  {
+    dest[2 * k] += a[2 * k] * b[2 * k] - a[2 * k + 1] * b[2 * k + 1];
+    dest[2 * k + 1] += a[2 * k] * b[2 * k + 1] + b[2 * k] * a[2 * k + 1];
+  }
+}
+
+void MulSum(double* dest, const double* const* a, const double* const* b, int count, int n)
+{
+  if (count <= 0)
+  {
+    std::fill(dest, dest + 2 * n, 0.0);
+    return;
+  }
+  MulTo(dest, a[0], b[0], n);
+  for (int i = 1; i < count; ++i)
+    MulAdd(dest, a[i], b[i], n);
+}
+
+template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
+{
+  return FftKernelSet{"generic",
+                      {nullptr, &Forward<(1 << (Log2 + 1))>...},
+                      {nullptr, &Inverse<(1 << (Log2 + 1))>...},
+                      &Mul,
+                      &MulTo,
+                      &MulAdd,
+                      &MulSum};
+}
+
+constinit const FftKernelSet kGenericSet = MakeSet(std::make_integer_sequence<int, kFftMaxLog2>{});
+} // namespace
+
+const FftKernelSet& FftGenericKernels()
+{
+  return kGenericSet;
+}

@@ -1,0 +1,63 @@
+#include "dsp/FftTransform.h"
+
+#include "dsp/FftKernels.h"
+
+// Defined in FftKernelsAvx2.cpp; callers must check the processor first (FftAvx2Kernels does).
+const FftKernelSet& FftAvx2KernelTable();
+
+namespace
+{
+// log2(n) when n is a supported size (a power of two from 2 to 524288), else 0.
+int SupportedLog2(int n)
+{
+  if (n < 2 || n > kFftMaxSize || (n & (n - 1)) != 0) return 0;
+  return __builtin_ctz(static_cast<unsigned>(n));
+}
+
+bool ProductsApply(int n)
+{
+  return n >= 2 && (n & 1) == 0;
+}
+} // namespace
+
+const FftKernelSet* FftAvx2Kernels()
+{
+  // __builtin_cpu_supports also checks that the operating system saves the AVX registers.
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return &FftAvx2KernelTable();
+  return nullptr;
+}
+
+const FftKernelSet& FftActiveKernels()
+{
+  static const FftKernelSet& active = FftAvx2Kernels() ? *FftAvx2Kernels() : FftGenericKernels();
+  return active;
+}
+
+void FftTransform(double* buffer, int n, int inverse) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  const FftKernelSet& kernels = FftActiveKernels();
+  (inverse ? kernels.mInverse : kernels.mForward)[log2n](buffer);
+}
+
+void FftComplexMul(double* a, const double* b, int n) noexcept
+{
+  if (ProductsApply(n)) FftActiveKernels().mMul(a, b, n);
+}
+
+void FftComplexMulTo(double* dest, const double* a, const double* b, int n) noexcept
+{
+  if (ProductsApply(n)) FftActiveKernels().mMulTo(dest, a, b, n);
+}
+
+void FftComplexMulAdd(double* dest, const double* a, const double* b, int n) noexcept
+{
+  if (ProductsApply(n)) FftActiveKernels().mMulAdd(dest, a, b, n);
+}
+
+void FftComplexMulSum(double* dest, const double* const* a, const double* const* b, int count, int n) noexcept
+{
+  if (ProductsApply(n)) FftActiveKernels().mMulSum(dest, a, b, count, n);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The product's complex FFT: an in-place conjugate-pair split-radix transform on arrays of
+// (real, imaginary) double pairs, for every power of two from 2 to 524288.
+//
+// Output order: the forward transform leaves frequency bin k at position FftPermuteIndex(n, k) instead
+// of k; the inverse transform expects exactly that order and returns time samples in natural order.
+// Code that only multiplies spectra bin by bin never needs to reorder anything.
+//
+// Neither direction scales: an inverse after a forward transform of the same size yields n times the
+// input. Thread safety: FftInit is safe to call from any number of threads at once; everything else only
+// reads the tables and may run concurrently on distinct buffers. Nothing here allocates or computes a
+// sine or cosine after FftInit.
+
+#include <cstdint>
+
+// Fills the process-wide twiddle and permutation tables (about 6.3 MB) the first time it is called;
+// later calls return at once. Every user calls it before its first transform.
+void FftInit();
+
+// In place: buffer holds n complex values (2n doubles). inverse == 0: forward transform
+// X_k = sum_j x_j e^(-2 pi i j k / n), X_k stored at position FftPermuteIndex(n, k).
+// inverse != 0: the reverse, x_j = sum_k X_k e^(+2 pi i j k / n) in natural order.
+// n must be a power of two from 2 to 524288; for any other n the buffer is left unchanged.
+void FftTransform(double* buffer, int n, int inverse) noexcept;
+
+// Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
+// 0 <= k < n. Requires FftInit.
+int FftPermuteIndex(int n, int k);
+
+// The n entries of the size-n permutation (same limits as FftPermuteIndex).
+const std::int32_t* FftPermuteTable(int n);
+
+// Bin-by-bin complex products over n complex values; they act only when n is even and at least 2.
+// a[k] = a[k] * b[k]
+void FftComplexMul(double* a, const double* b, int n) noexcept;
+// dest[k] = a[k] * b[k]
+void FftComplexMulTo(double* dest, const double* a, const double* b, int n) noexcept;
+// dest[k] += a[k] * b[k]
+void FftComplexMulAdd(double* dest, const double* a, const double* b, int n) noexcept;
+
+// dest[k] = sum over i < count of a[i][k] * b[i][k] (0 when count is 0), over n complex values (n even,
+// at least 2; otherwise nothing happens). One pass over dest, however many products: the convolution's
+// multiply-accumulate.
+void FftComplexMulSum(double* dest, const double* const* a, const double* const* b, int count,
+                      int n) noexcept;

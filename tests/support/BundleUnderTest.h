@@ -1,0 +1,117 @@
+#pragma once
+// The built bundle driven as a DAW drives it, for the tests: loaded and initialised by the host
+// library, parameters set through the edit controller as a host's own editor sets them, audio
+// streamed through process() in blocks with optional automation per block.
+#include "tools/HostedPlugin.h"
+#include "tools/ParameterAssignment.h"
+#include "tools/ParameterChanges.h"
+#include "tools/ProcessingSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Signal = std::vector<std::vector<double>>; // channels of samples
+
+class BundleUnderTest
+{
+public:
+  explicit BundleUnderTest(const std::string& hostName = "corvel-host")
+  {
+    std::string error;
+    mPlugin = corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, hostName, error);
+    if (!mPlugin) ADD_FAILURE() << error;
+  }
+
+  bool Loaded() const { return mPlugin != nullptr; }
+  corvelhost::HostedPlugin& Plugin() { return *mPlugin; }
+  vst3::IEditController* Controller() { return mPlugin->Instance().Controller(); }
+  vst3::IAudioProcessor* Processor() { return mPlugin->Instance().Processor(); }
+  corvelhost::ComponentHandler& Handler() { return mPlugin->Handler(); }
+
+  // "NAME=VALUE" with a value text or a plain number, set as the host's own editor sets it.
+  void Set(const std::string& assignment)
+  {
+    corvelhost::ParameterAssignment parsed;
+    std::string error;
+    if (!corvelhost::ParseParameterAssignment(mPlugin->Instance(), assignment, parsed, error))
+    {
+      ADD_FAILURE() << error;
+      return;
+    }
+    Controller()->setParamNormalized(parsed.id, parsed.normalized);
+  }
+  // The normalised value of "NAME=VALUE", for automation.
+  double Normalized(const std::string& assignment)
+  {
+    corvelhost::ParameterAssignment parsed;
+    std::string error;
+    if (!corvelhost::ParseParameterAssignment(mPlugin->Instance(), assignment, parsed, error))
+      ADD_FAILURE() << error;
+    return parsed.normalized;
+  }
+
+  // Sets processing up and starts it, then lets the idle timer report the latency.
+  void Start(const corvelhost::ProcessingSetup& setup)
+  {
+    mSession = std::make_unique<corvelhost::ProcessingSession>(mPlugin->Instance(), setup);
+    if (mSession->Start() != vst3::kResultOk) ADD_FAILURE() << "processing did not start";
+    Settle();
+  }
+  void Stop()
+  {
+    if (mSession) mSession->Stop();
+  }
+  // Two ticks of the plug-in's idle timer.
+  void Settle() { mPlugin->Host().RunFor(std::chrono::milliseconds(50)); }
+  int Latency() { return static_cast<int>(Processor()->getLatencySamples()); }
+  corvelhost::ProcessingSession& Session() { return *mSession; }
+
+  using Automation = std::function<void(int block, corvelhost::ParameterChanges& changes)>;
+
+  // Streams the input through process() in blocks of the session's maximum size; the output has the
+  // input's length (nothing is compensated).
+  Signal Process(const Signal& input, const Automation& automation = {})
+  {
+    const int channels = static_cast<int>(input.size());
+    const int frames = static_cast<int>(input[0].size());
+    const int block = mSession->Setup().maxBlockSize;
+    Signal output(channels, std::vector<double>(frames, 0.0));
+    corvelhost::ParameterChanges changes;
+    for (int start = 0, index = 0; start < frames; start += block, ++index)
+    {
+      const int n = std::min(block, frames - start);
+      std::vector<const double*> in;
+      std::vector<double*> out;
+      for (int c = 0; c < channels; ++c)
+      {
+        in.push_back(input[c].data() + start);
+        out.push_back(output[c].data() + start);
+      }
+      changes.Clear();
+      if (automation) automation(index, changes);
+      EXPECT_EQ(mSession->Process(in.data(), out.data(), n, changes.Empty() ? nullptr : &changes),
+                vst3::kResultOk);
+    }
+    return output;
+  }
+
+private:
+  std::unique_ptr<corvelhost::HostedPlugin> mPlugin;
+  std::unique_ptr<corvelhost::ProcessingSession> mSession;
+};
+
+inline corvelhost::ProcessingSetup StereoSetup(int maxBlock = 512, vst3::int32 sampleSize = vst3::kSample64,
+                                               double sampleRate = 48000.0)
+{
+  corvelhost::ProcessingSetup setup;
+  setup.sampleRate = sampleRate;
+  setup.maxBlockSize = maxBlock;
+  setup.channels = 2;
+  setup.sampleSize = sampleSize;
+  return setup;
+}
