@@ -1,10 +1,8 @@
 #include "tools/StateIO.h"
 
-#include "platform/vst3sdk/StringConvert.h"
 #include "tools/MemoryStream.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,47 +68,6 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, 
   if (!file)
   {
     error = "cannot write \"" + path + "\"";
-    return false;
-  }
-  return true;
-}
-
-bool ApplyParamAssignment(const PluginInstance& instance, const std::string& assignment, std::string& error)
-{
-  const size_t equals = assignment.find('=');
-  if (equals == std::string::npos || equals == 0)
-  {
-    error = "\"" + assignment + "\" is not NAME=VALUE";
-    return false;
-  }
-  const std::string name = assignment.substr(0, equals);
-  const std::string value = assignment.substr(equals + 1);
-  const int index = instance.FindParameter(name);
-  vst3::ParameterInfo info{};
-  if (index < 0 || instance.Controller()->getParameterInfo(index, &info) != vst3::kResultOk)
-  {
-    error = "no parameter is named \"" + name + "\"";
-    return false;
-  }
-
-  double normalized = 0.0;
-  char* end = nullptr;
-  const double plain = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
-  if (!value.empty() && end && *end == '\0')
-    normalized = instance.Controller()->plainParamToNormalized(info.id, plain);
-  else
-  {
-    vst3::String128 text = {};
-    vst3::Utf8ToUtf16(value.c_str(), text, 128);
-    if (instance.Controller()->getParamValueByString(info.id, text, &normalized) != vst3::kResultOk)
-    {
-      error = "\"" + name + "\" does not take \"" + value + "\"";
-      return false;
-    }
-  }
-  if (instance.Controller()->setParamNormalized(info.id, normalized) != vst3::kResultOk)
-  {
-    error = "\"" + name + "\" refused the value \"" + value + "\"";
     return false;
   }
   return true;

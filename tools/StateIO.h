@@ -21,10 +21,4 @@ bool LoadComponentState(const PluginInstance& instance, const std::vector<uint8_
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
-// Sets one parameter from "NAME=VALUE" through the edit controller, as a host's generic editor
-// does. NAME is the parameter's title; VALUE is a plain number ("2", "-3.5") or a text the
-// plug-in understands ("ZD", "1k5"). False with the reason in error when NAME names no
-// parameter or the plug-in refuses the text.
-bool ApplyParamAssignment(const PluginInstance& instance, const std::string& assignment, std::string& error);
-
 } // namespace corvelhost

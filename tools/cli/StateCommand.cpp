@@ -1,11 +1,8 @@
 // corvel-host state save BUNDLE FILE [--set NAME=VALUE ...]
 // corvel-host state load BUNDLE FILE
-#include "platform/vst3sdk/StringConvert.h"
-#include "tools/FactoryInspector.h"
-#include "tools/HostApplication.h"
-#include "tools/PluginInstance.h"
+#include "tools/HostedPlugin.h"
+#include "tools/ParameterAssignment.h"
 #include "tools/StateIO.h"
-#include "tools/Vst3Module.h"
 #include "tools/cli/Commands.h"
 
 #include <cstdio>
@@ -18,49 +15,6 @@ namespace
 {
 constexpr char kUsage[] = "usage: corvel-host state save BUNDLE FILE [--set NAME=VALUE ...]\n"
                           "       corvel-host state load BUNDLE FILE\n";
-
-// The bundle loaded, one instance of its audio module class created and initialised.
-struct LoadedPlugin
-{
-  HostApplication host;
-  std::unique_ptr<Vst3Module> module;
-  vst3::InterfacePtr<vst3::IPluginFactory3> factory3;
-  std::unique_ptr<PluginInstance> instance;
-
-  explicit LoadedPlugin(const std::string& hostName) : host(hostName) {}
-  ~LoadedPlugin()
-  {
-    instance.reset();
-    if (factory3) factory3->setHostContext(nullptr);
-  }
-  LoadedPlugin(const LoadedPlugin&) = delete;
-  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-  bool Open(const std::string& bundlePath, std::string& error)
-  {
-    module = Vst3Module::Load(bundlePath, error);
-    if (!module) return false;
-    factory3 = vst3::InterfacePtr<vst3::IPluginFactory3>::Query(module->Factory());
-    if (factory3) factory3->setHostContext(host.Context());
-    FactoryDescription factory;
-    if (!DescribeFactory(module->Factory(), factory, error)) return false;
-    const ClassDescription* audio = FindClass(factory, "Audio Module Class");
-    if (!audio)
-    {
-      error = "the module has no audio module class";
-      return false;
-    }
-    instance = PluginInstance::Create(module->Factory(), audio->cid, error);
-    if (!instance) return false;
-    const vst3::tresult result = instance->Initialize(host.Context());
-    if (result != vst3::kResultOk)
-    {
-      error = "initialize failed with result " + std::to_string(result);
-      return false;
-    }
-    return true;
-  }
-};
 
 void PrintParameters(std::ostream& out, const PluginInstance& instance)
 {
@@ -87,8 +41,6 @@ int RunSave(CommandContext& context, const std::vector<std::string>& args)
   {
     if (args[i] == "--set" && i + 1 < args.size())
       assignments.push_back(args[++i]);
-    else if (args[i].rfind("--set=", 0) == 0)
-      assignments.push_back(args[i].substr(6));
     else
     {
       context.err << "corvel-host: unexpected argument \"" << args[i] << "\"\n" << kUsage;
@@ -97,20 +49,25 @@ int RunSave(CommandContext& context, const std::vector<std::string>& args)
   }
 
   std::string error;
-  LoadedPlugin plugin(context.options.hostName);
-  if (!plugin.Open(args[0], error))
+  std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(args[0], context.options.hostName, error);
+  if (!plugin)
   {
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
   }
-  for (const std::string& assignment : assignments)
-    if (!ApplyParamAssignment(*plugin.instance, assignment, error))
+  // Values set as a host's own editor sets them; the state is saved from them.
+  for (const std::string& text : assignments)
+  {
+    ParameterAssignment assignment;
+    if (!ParseParameterAssignment(plugin->Instance(), text, assignment, error))
     {
-      context.err << "corvel-host: " << error << "\n";
+      context.err << "corvel-host state: " << error << "\n";
       return kExitUsage;
     }
+    plugin->Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
+  }
   std::vector<uint8_t> bytes;
-  if (!SaveComponentState(*plugin.instance, bytes, error) || !WriteFileBytes(args[1], bytes, error))
+  if (!SaveComponentState(plugin->Instance(), bytes, error) || !WriteFileBytes(args[1], bytes, error))
   {
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
@@ -133,20 +90,20 @@ int RunLoad(CommandContext& context, const std::vector<std::string>& args)
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
   }
-  LoadedPlugin plugin(context.options.hostName);
-  if (!plugin.Open(args[0], error))
+  std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(args[0], context.options.hostName, error);
+  if (!plugin)
   {
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
   }
-  if (!LoadComponentState(*plugin.instance, bytes, error))
+  if (!LoadComponentState(plugin->Instance(), bytes, error))
   {
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
   }
   context.out << "Loaded " << bytes.size() << " bytes of component state from " << args[1] << "\n";
   context.out << "Parameters:\n";
-  PrintParameters(context.out, *plugin.instance);
+  PrintParameters(context.out, plugin->Instance());
   return kExitOk;
 }
 } // namespace
