@@ -166,14 +166,17 @@ void IPlugVST3::SetParameterValueFromUI(int paramIdx, double normalizedValue, bo
   IParam* param = GetParam(paramIdx);
   if (!param || std::isnan(normalizedValue)) return;
   param->SetNormalized(normalizedValue);
-  if (mComponentHandler)
-  {
-    const ParamID id = static_cast<ParamID>(paramIdx);
-    mComponentHandler->beginEdit(id);
-    mComponentHandler->performEdit(id, param->GetNormalized());
-    mComponentHandler->endEdit(id);
-  }
+  ReportEditToHost(paramIdx);
   if (callHandler) OnParamChange(paramIdx, kParamSourceUI, -1);
+}
+
+void IPlugVST3::ReportEditToHost(int paramIdx)
+{
+  if (!mComponentHandler) return;
+  const ParamID id = static_cast<ParamID>(paramIdx);
+  mComponentHandler->beginEdit(id);
+  mComponentHandler->performEdit(id, mParams[paramIdx]->GetNormalized());
+  mComponentHandler->endEdit(id);
 }
 
 void IPlugVST3::AttachUI(IEditorUI* ui)
@@ -256,14 +259,8 @@ void IPlugVST3::OnParamReset(EParamSource source)
 
 void IPlugVST3::InformHostOfAllParams()
 {
-  if (!mComponentHandler) return;
   for (int i = 0; i < NParams(); ++i)
-  {
-    const ParamID id = static_cast<ParamID>(i);
-    mComponentHandler->beginEdit(id);
-    mComponentHandler->performEdit(id, mParams[i]->GetNormalized());
-    mComponentHandler->endEdit(id);
-  }
+    ReportEditToHost(i);
 }
 
 void IPlugVST3::UpdateControllerParams(bool hostBypass)

@@ -295,6 +295,8 @@ private:
     bool active;
   };
 
+  // Reports a host parameter's normalised value to the host as one edit (begin, perform, end).
+  void ReportEditToHost(int paramIdx);
   // The parameter behind a VST 3 parameter id: a host parameter or the bypass; null otherwise.
   IParam* ParamForId(vst3::ParamID id);
   // Starts the idle timer on the context's run loop; false when none was started.

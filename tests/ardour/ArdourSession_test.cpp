@@ -22,12 +22,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -179,9 +179,14 @@ std::string StateXmlInSession(const std::string& session)
 std::map<std::string, double> ParamValuesInXml(const std::string& xml)
 {
   std::map<std::string, double> values;
-  const std::regex param("<Param name=\"([^\"]*)\" val=\"([^\"]*)\" />");
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), param); it != std::sregex_iterator(); ++it)
-    values[(*it)[1]] = std::stod((*it)[2]);
+  const std::string nameStart = "<Param name=\"", valueStart = "\" val=\"";
+  for (size_t at = xml.find(nameStart); at != std::string::npos; at = xml.find(nameStart, at + 1))
+  {
+    const size_t name = at + nameStart.size();
+    const size_t value = xml.find(valueStart, name);
+    if (value == std::string::npos) break;
+    values[xml.substr(name, value - name)] = std::atof(xml.c_str() + value + valueStart.size());
+  }
   return values;
 }
 
