@@ -45,6 +45,9 @@ endfunction()
 # Every *_test.cpp of the current folder becomes one GoogleTest program, registered with CTest and
 # labelled with the folder's name (the test presets select folders by label).
 # One program per file keeps tests that replace global operators (allocation counters) apart.
+# Every program links corvel_test_support (tests/CMakeLists.txt), which moves XDG_DATA_HOME into
+# the temporary folder before any test runs: a plug-in constructed by a test never keeps its data
+# folder in the real home folder. Tests that write into the data folder take a private folder.
 # DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
 # DEPENDS are targets that must be built before the programs (the bundle, the host tool).
 function(corvel_test_folder)
@@ -57,7 +60,8 @@ function(corvel_test_folder)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${folder}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} corvel_test_support GTest::gtest GTest::gtest_main
+      GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
     if(ARG_DEPENDS)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 // Construction order matters: the parameters are defined only after the settings are read, the
 // DSP is set up only after the parameters hold their defaults, and the editor scale is taken only
@@ -12,19 +13,23 @@
 CorvelV2::CorvelV2(const InstanceInfo& info)
     // 1. The plug-in base creates the fifteen host parameters (not yet defined) and the preset slot,
     //    reports a latency of 0 and starts the 20 ms idle timer.
-    : IPlugVST3(info, MakePluginConfig())
-// 2. The mixins' data starts empty (their member initialisers).
+    : PlugVST3Binding(info, MakePluginConfig()),
+      // 2. The mixins' data starts empty (their member initialisers); the preset mixins are handed
+      //    the plug-in.
+      IXMLPreset(static_cast<IPlugVST3&>(*this)), IExtSerializer(*this, static_cast<IXMLPreset&>(*this))
 // 3. Own members take the defaults of their initialisers, the mutex is ready.
 {
   // 4. The two "ZD" filter banks were constructed, first then second (members).
   // 5. Menu-only parameters: none yet, mMenuParamBaseId -1 (member initialisers); the preset lists
-  //    start empty with their "Init" record named "empty" once the presets layer exists.
-  // 6. Seam for the presets layer: the owner pointer of the data-folder mixin is set and the data
-  //    folders are created (InitDataFolders).
-  // 7. Seam for the presets layer: presets are appended and the state uses the preset parameter
-  //    list from here on.
-  // 8. Seam for the presets layer: "HasUI" of section "GUI" (default 1) is read from "plugin.ini";
-  //    0 clears the has-editor flag (SetHasUI(false)).
+  //    start empty with their "Init" record named "empty".
+  // 6.
+  mPlug = this;
+  InitDataFolders();
+  // 7. Presets are appended and the state uses the preset parameter list from here on.
+  mAppendPresets = true;
+  mStateParamList = kPresetParamList;
+  // 8. "HasUI" = 0 in "plugin.ini" clears the has-editor flag; the host is still offered the editor.
+  if (ReadIniInt("GUI", "HasUI", 1) == 0) SetHasUI(false);
   // 9. The random generator is seeded from the processor clock.
   std::srand(static_cast<unsigned>(std::clock()));
   // 10.
@@ -37,8 +42,9 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
   InitParameters();
   // 12.
   InitDSP();
-  // 13. Seam for the presets layer: the default preset file is applied when it exists
-  //     (LoadDefaultPreset with a copy of the preset folder).
+  // 13. The default preset file, when one exists, replaces the "Init" values (without notifying
+  //     the handler: initialisation hands every parameter to it later).
+  LoadDefaultPreset(std::string(mPresetFolder), false, false, nullptr);
   // 14.
   mGUIScale = GetParam(kGUIScale)->Value();
   // 15. Seam for the editor: the editor factory and the layout function are stored in the plug-in
@@ -51,11 +57,22 @@ CorvelV2::~CorvelV2()
   mTiltEngine.reset();
   // 2. Menu-only parameters, each with its display texts and shape.
   mMenuParams.clear();
-  // 3. The preset lists go here with the presets layer; then the menu list's storage.
+  // 3. The preset lists, then the menu list's storage.
+  mPresetLists.Clear();
   mMenuParams.shrink_to_fit();
   // 4.-8. Members and bases go in reverse order of declaration: the filter banks (second, then
   //       first), the dry delay buffers (second, then first), the mutex, the mixins' strings and
   //       last the plug-in base.
+}
+
+bool CorvelV2::SerializeState(IByteChunk& chunk) const
+{
+  return WriteStateChunk(chunk);
+}
+
+int CorvelV2::UnserializeState(const IByteChunk& chunk, int startPos)
+{
+  return ReadStateChunk(chunk, startPos);
 }
 
 void CorvelV2::OnUIOpen()

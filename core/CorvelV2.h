@@ -15,7 +15,11 @@
 #include "core/IParam.h"
 #include "dsp/FftTiltEngine.h"
 #include "dsp/TiltFilterBank.h"
-#include "platform/framework/IPlugVST3.h"
+#include "presets/IExtSerializer.h"
+#include "presets/IMPlugPaths.h"
+#include "presets/IXMLParameters.h"
+#include "presets/IXMLPreset.h"
+#include "vst3/PlugVST3Binding.h"
 
 #include <atomic>
 #include <memory>
@@ -23,16 +27,40 @@
 #include <string>
 #include <vector>
 
-// Bases in order: the plug-in base, then the maker's mixins, which carry data and non-virtual
-// operations only. The data-folder, preset-document and state-chunk mixins (IMPlugPaths,
-// IXMLPreset, IXMLParameters, IExtSerializer) take their places between these with the presets
-// layer: IMPlugPaths before IExtPDCHandler, the other three between IExtPDCHandler and
-// ICMessageBox.
-class CorvelV2 : public IPlugVST3, private IExtPDCHandler, private ICMessageBox
+// Bases in order: the plug-in base with the product's VST 3 binding layer, then the maker's
+// mixins, which carry data and non-virtual operations only.
+class CorvelV2 : public PlugVST3Binding,
+                 private IMPlugPaths,
+                 private IExtPDCHandler,
+                 private IXMLPreset,
+                 public IXMLParameters,
+                 public IExtSerializer,
+                 private ICMessageBox
 {
 public:
   explicit CorvelV2(const InstanceInfo& info);
   ~CorvelV2() override;
+
+  // Main thread: the whole state as one state chunk (host projects and preset slots).
+  bool SerializeState(IByteChunk& chunk) const override;
+  int UnserializeState(const IByteChunk& chunk, int startPos) override;
+
+  // Data folders, settings and preset files, for the editor's menu and the parameter-change
+  // handler's preset actions (main thread).
+  using IMPlugPaths::GetDataFolder;
+  using IMPlugPaths::GetPresetFolder;
+  using IMPlugPaths::ReadIniInt;
+  using IXMLPreset::LoadDefaultPreset;
+  using IXMLPreset::ReadPresetFile;
+  using IXMLPreset::ReadPresetFileValues;
+  using IXMLPreset::ReadStateXML;
+  using IXMLPreset::SaveDefaultPreset;
+  using IXMLPreset::WritePresetFile;
+  using IXMLPreset::WritePresetXMLToChunk;
+  using IXMLPreset::WriteStateXML;
+  // Rebuilds the scanned presets: every regular file of the data folder whose name holds ".ovs"
+  // and that passes a check-only read becomes one slot, in alphabetical order (main thread).
+  void ScanPresetFolder();
 
   // Main thread, after the layout of a newly opened editor ran: pushes every host parameter's
   // normalised value to the editor in index order, then marks the editor open.

@@ -160,8 +160,8 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
     std::string path;
     if (GetUI() && GetPresetMenuPath(path))
     {
-      // Seam for the presets layer: ReadPresetFile(path) in normal mode, without restriction and
-      // without "Data"; the name it returns is dropped.
+      std::string presetName; // dropped
+      ReadPresetFile(path, presetName, false, false, false, false, nullptr);
     }
     break;
   }
@@ -171,25 +171,15 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
     if (GetUI() && GetPresetMenuPath(path))
     {
       const std::string presetName = PresetNameFromPath(path);
-      // Seam for the presets layer: WritePresetFile(path, presetName) with the current values,
-      // without restriction and without "Data".
-      static_cast<void>(presetName);
+      WritePresetFile(path, presetName.c_str(), false, false, nullptr);
     }
     break;
   }
   case kActionSaveDefaultPreset:
-    if (GetUI())
-    {
-      // Seam for the presets layer: SaveDefaultPreset with a copy of the preset folder, without
-      // restriction and without "Data".
-    }
+    if (GetUI()) SaveDefaultPreset(std::string(mPresetFolder), false, false, nullptr);
     break;
   case kActionScanPresets:
-    if (GetUI())
-    {
-      // Seam for the presets layer: the list of scanned presets is rebuilt from the ".ovs" files of
-      // the data folder that pass the check-only read.
-    }
+    if (GetUI()) ScanPresetFolder();
     break;
   case kActionGuiScaleChanged:
     if (IEditorUI* ui = GetUI())

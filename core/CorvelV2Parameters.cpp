@@ -70,9 +70,11 @@ void CorvelV2::InitParameters()
   filterMode->SetDisplayText(kFilterModeNP, "NP");
   filterMode->SetDisplayText(kFilterModeZD, "ZD");
 
-  // 2. Seam for the presets layer: the "Init" preset is built from the defaults (FillXMLPreset),
-  //    an "Init" slot is added (MakeXMLPreset) and copied into the base's preset slot 0
-  //    (CopyPresetToSlot).
+  // 2. The "Init" preset from the defaults: the plug-in's own record, one appended slot, and the
+  //    base's slot 0.
+  FillXMLPreset(mPresetLists.mInitPreset, "Init");
+  MakeXMLPreset("Init");
+  if (mAppendPresets) CopyPresetToSlot(mPresetLists.mInitPreset, 0);
 
   // 3. Menu-only parameters take the action ids from here on.
   mMenuParamBaseId = kActionFixedGuiScale;

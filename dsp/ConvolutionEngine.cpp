@@ -37,6 +37,16 @@ inline void Store2(double* p, Double2 v) noexcept
   std::memcpy(p, &v, sizeof v);
 }
 
+// Lanes I and J of the four lanes of a and b in turn (GCC and clang spell the built-in apart).
+template <int I, int J> inline Double2 Shuffle2(Double2 a, Double2 b) noexcept
+{
+#if defined(__clang__)
+  return __builtin_shufflevector(a, b, I, J);
+#else
+  return __builtin_shuffle(a, b, Mask2{I, J});
+#endif
+}
+
 inline Double2 Abs2(Double2 v) noexcept
 {
   return (Double2)((Mask2)v & Mask2{0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL});
@@ -68,8 +78,8 @@ bool InterleaveBlock(double* slot, const double* re, const double* im, std::int3
     const Double2 y = im ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
     const Double2 larger = Abs2(x) > Abs2(y) ? Abs2(x) : Abs2(y);
     peak = larger > peak ? larger : peak;
-    Store2(slot + 2 * k, __builtin_shuffle(x, y, Mask2{0, 2}));
-    Store2(slot + 2 * k + 2, __builtin_shuffle(x, y, Mask2{1, 3}));
+    Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
+    Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
   }
   double largest = std::max(peak[0], peak[1]);
   for (; k < p; ++k)
@@ -88,9 +98,8 @@ template <int Part> void OverlapAdd(double* out, double* overlap, const double* 
   std::int32_t n = 0;
   for (; n + 2 <= p; n += 2)
   {
-    const Double2 head = __builtin_shuffle(Load2(w + 2 * n), Load2(w + 2 * n + 2), Mask2{Part, Part + 2});
-    const Double2 tail =
-        __builtin_shuffle(Load2(w + 2 * (p + n)), Load2(w + 2 * (p + n) + 2), Mask2{Part, Part + 2});
+    const Double2 head = Shuffle2<Part, Part + 2>(Load2(w + 2 * n), Load2(w + 2 * n + 2));
+    const Double2 tail = Shuffle2<Part, Part + 2>(Load2(w + 2 * (p + n)), Load2(w + 2 * (p + n) + 2));
     if (out) Store2(out + n, head + Load2(overlap + n));
     Store2(overlap + n, tail);
   }

@@ -12,8 +12,12 @@
 #include <immintrin.h>
 #include <utility>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 namespace
 {
@@ -400,7 +404,11 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
 constinit const FftKernelSet kAvx2Set = MakeSet(std::make_integer_sequence<int, kFftMaxLog2>{});
 } // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const FftKernelSet& FftAvx2KernelTable()
 {

@@ -39,6 +39,7 @@ using vst3::IProcessContextRequirements;
 using vst3::IRunLoop;
 using vst3::kAudio;
 using vst3::kAux;
+using vst3::kEvent;
 using vst3::kInvalidArgument;
 using vst3::kMain;
 using vst3::kNoInterface;
@@ -165,14 +166,17 @@ void IPlugVST3::SetParameterValueFromUI(int paramIdx, double normalizedValue, bo
   IParam* param = GetParam(paramIdx);
   if (!param || std::isnan(normalizedValue)) return;
   param->SetNormalized(normalizedValue);
-  if (mComponentHandler)
-  {
-    const ParamID id = static_cast<ParamID>(paramIdx);
-    mComponentHandler->beginEdit(id);
-    mComponentHandler->performEdit(id, param->GetNormalized());
-    mComponentHandler->endEdit(id);
-  }
+  ReportEditToHost(paramIdx);
   if (callHandler) OnParamChange(paramIdx, kParamSourceUI, -1);
+}
+
+void IPlugVST3::ReportEditToHost(int paramIdx)
+{
+  if (!mComponentHandler) return;
+  const ParamID id = static_cast<ParamID>(paramIdx);
+  mComponentHandler->beginEdit(id);
+  mComponentHandler->performEdit(id, mParams[paramIdx]->GetNormalized());
+  mComponentHandler->endEdit(id);
 }
 
 void IPlugVST3::AttachUI(IEditorUI* ui)
@@ -210,6 +214,68 @@ IParam* IPlugVST3::ParamForId(ParamID id)
   return nullptr;
 }
 
+std::string IPlugVST3::GetPluginVersionString() const
+{
+  const int version = mConfig.vendorVersion;
+  char text[64];
+  std::snprintf(text, sizeof(text), "v%d.%d.%d", (version >> 16) & 0xFFFF, (version >> 8) & 0xFF,
+                version & 0xFF);
+  return text;
+}
+
+// ----- Preset slots -----
+
+const char* IPlugVST3::GetPresetName(int presetIdx) const
+{
+  return (presetIdx >= 0 && presetIdx < NPresets()) ? mPresets[presetIdx]->mName : "";
+}
+
+void IPlugVST3::ModifyCurrentPreset(const char* name)
+{
+  IPreset* preset = GetPreset(mCurrentPresetIdx);
+  if (!preset) return;
+  preset->mChunk.Clear();
+  if (SerializeState(preset->mChunk)) preset->mInitialized = true;
+  if (name && name[0]) preset->SetName(name);
+}
+
+bool IPlugVST3::RestorePreset(int presetIdx)
+{
+  IPreset* preset = GetPreset(presetIdx);
+  if (!preset || !preset->mInitialized) return false;
+  if (UnserializeState(preset->mChunk, 0) < 1) return false;
+  mCurrentPresetIdx = presetIdx;
+  OnRestoreState();
+  return true;
+}
+
+// ----- Notifications -----
+
+void IPlugVST3::OnParamReset(EParamSource source)
+{
+  for (int i = 0; i < NParams(); ++i)
+    OnParamChange(i, source, -1);
+}
+
+void IPlugVST3::InformHostOfAllParams()
+{
+  for (int i = 0; i < NParams(); ++i)
+    ReportEditToHost(i);
+}
+
+void IPlugVST3::UpdateControllerParams(bool hostBypass)
+{
+  mBypassParam.Set(hostBypass ? 1.0 : 0.0);
+}
+
+void IPlugVST3::OnRestoreState()
+{
+  for (int i = 0; i < NParams(); ++i)
+    SendParameterValueFromDelegate(i, mParams[i]->GetNormalized(), true);
+}
+
+// ----- Host -----
+
 void IPlugVST3::SetHost(const char* name, uint32 version)
 {
   mHostName = name ? name : "";
@@ -230,6 +296,11 @@ bool IPlugVST3::SerializeState(IByteChunk&) const
 int IPlugVST3::UnserializeState(const IByteChunk&, int startPos)
 {
   return startPos;
+}
+
+bool IPlugVST3::SetState(IBStream*)
+{
+  return false;
 }
 
 void IPlugVST3::ProcessBlock(double** inputs, double** outputs, int nFrames)
@@ -318,6 +389,35 @@ SpeakerArrangement IPlugVST3::GetBusArrangement(ERoute direction, int busIdx) co
   return mAudioBuses[direction][busIdx].arrangement;
 }
 
+void IPlugVST3::AddEventBus(ERoute direction, const char* name, int nChannels, BusType busType, uint32 flags)
+{
+  EventBus bus{};
+  Utf8ToUtf16(name, bus.name, 128);
+  bus.nChannels = nChannels;
+  bus.busType = busType;
+  bus.flags = flags;
+  bus.active = false;
+  mEventBuses[direction].push_back(bus);
+}
+
+void IPlugVST3::SetChannelConnections(ERoute direction, int firstChannel, int nChannels, bool connected)
+{
+  // The connected channels are always the first ones: a run marked connected extends them, a run
+  // marked unconnected cuts them at its first channel.
+  int& count = direction == kInput ? mInChansConnected : mOutChansConnected;
+  const int first = std::clamp(firstChannel, 0, mMaxChannels);
+  const int end = std::clamp(firstChannel + nChannels, first, mMaxChannels);
+  if (connected && first <= count)
+    count = std::max(count, end);
+  else if (!connected && end > first)
+    count = std::min(count, first);
+}
+
+bool IPlugVST3::IsChannelConnected(ERoute direction, int channel) const
+{
+  return channel >= 0 && channel < (direction == kInput ? mInChansConnected : mOutChansConnected);
+}
+
 // ----- FUnknown -----
 
 tresult IPlugVST3::queryInterface(const TUID iid, void** obj)
@@ -375,6 +475,8 @@ tresult IPlugVST3::initialize(FUnknown* context)
   mHostContext = context;
 
   RemoveAudioBuses();
+  mEventBuses[kInput].clear();
+  mEventBuses[kOutput].clear();
   CreateBuses();
 
   if (mHostId == kHostIdNotSet && context)
@@ -407,6 +509,8 @@ tresult IPlugVST3::terminate()
   if (mComponentHandler) std::exchange(mComponentHandler, nullptr)->release();
   if (mHostContext) std::exchange(mHostContext, nullptr)->release();
   RemoveAudioBuses();
+  mEventBuses[kInput].clear();
+  mEventBuses[kOutput].clear();
   mInitialized = false;
   return kResultOk;
 }
@@ -426,18 +530,27 @@ tresult IPlugVST3::setIoMode(IoMode)
 
 int32 IPlugVST3::getBusCount(MediaType type, BusDirection dir)
 {
-  if (type != kAudio || !IsValidDirection(dir)) return 0;
-  return NAudioBuses(static_cast<ERoute>(dir));
+  if (!IsValidDirection(dir)) return 0;
+  if (type == kAudio) return NAudioBuses(static_cast<ERoute>(dir));
+  if (type == kEvent) return NEventBuses(static_cast<ERoute>(dir));
+  return 0;
 }
 
 tresult IPlugVST3::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo* bus)
 {
-  if (!bus || type != kAudio || !IsValidDirection(dir) || index < 0 ||
-      index >= NAudioBuses(static_cast<ERoute>(dir)))
-    return kInvalidArgument;
-  const AudioBus& source = mAudioBuses[dir][index];
-  bus->mediaType = kAudio;
+  if (!bus || !IsValidDirection(dir) || index < 0 || index >= getBusCount(type, dir)) return kInvalidArgument;
+  bus->mediaType = type;
   bus->direction = dir;
+  if (type == kEvent)
+  {
+    const EventBus& source = mEventBuses[dir][index];
+    bus->channelCount = source.nChannels;
+    std::memcpy(bus->name, source.name, sizeof(bus->name));
+    bus->busType = source.busType;
+    bus->flags = source.flags;
+    return kResultOk;
+  }
+  const AudioBus& source = mAudioBuses[dir][index];
   bus->channelCount = ChannelCountOf(source.arrangement);
   std::memcpy(bus->name, source.name, sizeof(bus->name));
   bus->busType = source.busType;
@@ -452,9 +565,11 @@ tresult IPlugVST3::getRoutingInfo(RoutingInfo*, RoutingInfo*)
 
 tresult IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
 {
-  if (type != kAudio || !IsValidDirection(dir) || index < 0 || index >= NAudioBuses(static_cast<ERoute>(dir)))
-    return kInvalidArgument;
-  mAudioBuses[dir][index].active = state != 0;
+  if (!IsValidDirection(dir) || index < 0 || index >= getBusCount(type, dir)) return kInvalidArgument;
+  if (type == kEvent)
+    mEventBuses[dir][index].active = state != 0;
+  else
+    mAudioBuses[dir][index].active = state != 0;
   return kResultOk;
 }
 
@@ -464,19 +579,29 @@ tresult IPlugVST3::setActive(TBool)
   return kResultOk;
 }
 
-// Component state travels through SerializeState/UnserializeState once the plug-in defines its
-// state format; until then there is nothing to save or restore. A restored state can change the
-// latency, so a restore ends with the idle step that stands in for a missing run loop.
+// A restored state can change the latency, so a restore ends with the idle step that stands in for
+// a missing run loop.
 tresult IPlugVST3::setState(IBStream* state)
 {
   if (!state) return kInvalidArgument;
+  const bool restored = SetState(state);
   RunIdleStepAfterHostCall();
-  return kNotImplemented;
+  return restored ? kResultOk : kResultFalse;
 }
 
+// The component state is the plug-in's own state followed by the host bypass flag as a 32-bit
+// integer. It is written from the stream's current position: some hosts hand a stream that is
+// already positioned behind a header of their own.
 tresult IPlugVST3::getState(IBStream* state)
 {
-  return state ? kNotImplemented : kInvalidArgument;
+  if (!state) return kInvalidArgument;
+  IByteChunk chunk;
+  if (!SerializeState(chunk)) return kResultFalse;
+  const int32 hostBypass = GetHostBypass() ? 1 : 0;
+  if (chunk.Put(&hostBypass) < 0) return kResultFalse;
+  int32 written = 0;
+  const tresult result = state->write(chunk.GetData(), chunk.Size(), &written);
+  return (result == kResultOk && written == chunk.Size()) ? kResultOk : kResultFalse;
 }
 
 // ----- IAudioProcessor -----
@@ -649,11 +774,15 @@ uint32 IPlugVST3::getTailSamples()
 
 // ----- IEditController -----
 
+// Processor and controller are one object sharing one set of parameters: the component's
+// setState, which the host calls with the same stream first, has already brought the controller's
+// values and the host bypass up to date. Reading the stream again would hand every parameter to
+// the plug-in a second time.
 tresult IPlugVST3::setComponentState(IBStream* state)
 {
   if (!state) return kInvalidArgument;
   RunIdleStepAfterHostCall();
-  return kNotImplemented;
+  return kResultOk;
 }
 
 // The controller keeps no state of its own: everything lives in the component state.

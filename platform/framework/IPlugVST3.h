@@ -92,6 +92,9 @@ public:
   // Main thread: reads a state from startPos on; returns the position after it (or what the
   // plug-in's format defines for a missing or damaged state).
   virtual int UnserializeState(const IByteChunk& chunk, int startPos);
+  // Main thread: restores the component state the host hands to setState; true on success. The
+  // default knows no state format and refuses every stream.
+  virtual bool SetState(vst3::IBStream* stream);
   // Main thread, every idle step.
   virtual void OnIdle() {}
   // Processing was set up or stopped (sample rate or maximum block size may have changed).
@@ -118,6 +121,9 @@ public:
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
   // Extension interfaces of the plug-in answered after the base's own (kNoInterface by default).
   virtual vst3::tresult QueryExtensionInterface(const vst3::TUID iid, void** obj);
+  // The processor's gain reduction as a linear factor (1.0: none), for hosts that display it. Any
+  // thread; must not block.
+  virtual double GetGainReductionLinear() const { return 1.0; }
 
   // ----- The base's services -----
 
@@ -148,9 +154,46 @@ public:
   const char* GetHostName() const { return mHostName.c_str(); }
   vst3::uint32 GetHostVersion() const { return mHostVersion; }
 
+  // "v" and the configured version as major.minor.patch ("v2.3.12").
+  std::string GetPluginVersionString() const;
+
+  // ----- Preset slots (main thread) -----
+
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // The name of slot presetIdx; "" when there is no such slot.
+  const char* GetPresetName(int presetIdx) const;
+  // Stores the current state into the current slot through SerializeState (the slot is then in
+  // use) and renames the slot when name is not empty.
+  void ModifyCurrentPreset(const char* name = nullptr);
+  // Applies slot presetIdx through UnserializeState from position 0; when that reads a state
+  // (a position of 1 or more), the slot becomes current and the values go to the editor. False
+  // for an unused slot or a refused state.
+  bool RestorePreset(int presetIdx);
+
+  // ----- Notifications -----
+
+  // Hands every host parameter, in index order, to OnParamChange with source and offset -1.
+  void OnParamReset(EParamSource source);
+  // Reports every host parameter's normalised value to the host as one edit each (begin, perform,
+  // end), as if the user had set them all; nothing without a component handler.
+  void InformHostOfAllParams();
+  // After a component state was restored: brings the controller side up to date. The controller
+  // shares the parameters with the processor, so only the host bypass needs setting.
+  void UpdateControllerParams(bool hostBypass);
+  // The editor delegate after a state was restored: every parameter's value goes to the editor.
+  void OnRestoreState();
+
   // Whether the editor receives queued messages from the processor (set from the configuration).
   bool GetHasUI() const { return mHasUI; }
   void SetHasUI(bool hasUI) { mHasUI = hasUI; }
+
+  // Channel connections: the host connects the first channels of a direction, as many as it hands
+  // buffers for; processing counts them for every block, and a change of arrangements marks them
+  // all unconnected until the next block.
+  void SetChannelConnections(ERoute direction, int firstChannel, int nChannels, bool connected);
+  bool IsChannelConnected(ERoute direction, int channel) const;
+  // The most channels any configuration has (the processing buffers have as many).
+  int GetMaxNChannels() const { return mMaxChannels; }
 
   // Main thread: sets a host parameter as the editor does: the value is stored, reported to the
   // host as an edit and, with callHandler, handed to OnParamChange with kParamSourceUI.
@@ -229,6 +272,10 @@ protected:
   void RemoveAudioBuses();
   int NAudioBuses(ERoute direction) const { return static_cast<int>(mAudioBuses[direction].size()); }
   vst3::SpeakerArrangement GetBusArrangement(ERoute direction, int busIdx) const;
+  // Event buses (MIDI); initialize removes them with the audio buses before CreateBuses.
+  void AddEventBus(ERoute direction, const char* name, int nChannels, vst3::BusType busType,
+                   vst3::uint32 flags);
+  int NEventBuses(ERoute direction) const { return static_cast<int>(mEventBuses[direction].size()); }
 
 private:
   struct AudioBus
@@ -239,7 +286,17 @@ private:
     vst3::uint32 flags;
     bool active;
   };
+  struct EventBus
+  {
+    vst3::String128 name;
+    int nChannels;
+    vst3::BusType busType;
+    vst3::uint32 flags;
+    bool active;
+  };
 
+  // Reports a host parameter's normalised value to the host as one edit (begin, perform, end).
+  void ReportEditToHost(int paramIdx);
   // The parameter behind a VST 3 parameter id: a host parameter or the bypass; null otherwise.
   IParam* ParamForId(vst3::ParamID id);
   // Starts the idle timer on the context's run loop; false when none was started.
@@ -255,7 +312,9 @@ private:
   std::vector<std::unique_ptr<IParam>> mParams;
   IParam mBypassParam;
   std::vector<std::unique_ptr<IPreset>> mPresets;
+  int mCurrentPresetIdx = 0;
   std::vector<AudioBus> mAudioBuses[2];
+  std::vector<EventBus> mEventBuses[2];
 
   double mSampleRate = kDefaultSampleRate;
   int mBlockSize = kDefaultBlockSize;

@@ -12,6 +12,9 @@
 // Ardour lists only the parameters a host may automate, so "Quality" cannot be set here; its latency
 // reaches Ardour by the same way as the one of "Filter Mode", checked here: the restart request that
 // the plug-in makes at Ardour's next main-thread call.
+// One more session keeps the plug-in's state: saved, closed and loaded again, it must bring back
+// every parameter through the plug-in's own state chunk, also those Ardour does not list (they come
+// from a default preset file present only while the session is made).
 #include "tools/AudioFile.h"
 #include "tools/TiltMeasurement.h"
 
@@ -19,9 +22,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -129,6 +135,78 @@ int FindOffset(const std::vector<double>& noise, const std::vector<double>& expo
   return best;
 }
 
+// The standard base64 alphabet; anything else (line breaks) is skipped.
+std::string Base64Decode(const std::string& text)
+{
+  std::string bytes;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (const char c : text)
+  {
+    const char* at = std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", c);
+    if (c == '=' || !c || !at) continue;
+    buffer = (buffer << 6) |
+             static_cast<unsigned>(at - "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    bits += 6;
+    if (bits >= 8)
+    {
+      bits -= 8;
+      bytes += static_cast<char>((buffer >> bits) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// The XML text of CorvelV2's state chunk inside a session file: Ardour keeps the component state,
+// base64-encoded, in the plug-in's <chunk> element; the state chunk starts with "RIFF" and carries
+// the tags "OVCM" and "OVCS" and, at offset 28, the length of its XML text.
+std::string StateXmlInSession(const std::string& session)
+{
+  const size_t plugin = session.find("unique-id=\"F2AEE70D00DE4F4E4F5652414F563530\"");
+  const size_t begin = session.find("<chunk>", plugin);
+  const size_t end = session.find("</chunk>", begin);
+  if (plugin == std::string::npos || begin == std::string::npos || end == std::string::npos) return "";
+  const std::string state = Base64Decode(session.substr(begin + 7, end - begin - 7));
+  const size_t riff = state.find("RIFF");
+  if (riff == std::string::npos || riff + 32 > state.size() || state.compare(riff + 12, 8, "OVCMOVCS") != 0)
+    return "";
+  int32_t length = 0;
+  std::memcpy(&length, state.data() + riff + 28, 4);
+  if (length < 0 || riff + 32 + static_cast<size_t>(length) > state.size()) return "";
+  return state.substr(riff + 32, static_cast<size_t>(length));
+}
+
+std::map<std::string, double> ParamValuesInXml(const std::string& xml)
+{
+  std::map<std::string, double> values;
+  const std::string nameStart = "<Param name=\"", valueStart = "\" val=\"";
+  for (size_t at = xml.find(nameStart); at != std::string::npos; at = xml.find(nameStart, at + 1))
+  {
+    const size_t name = at + nameStart.size();
+    const size_t value = xml.find(valueStart, name);
+    if (value == std::string::npos) break;
+    values[xml.substr(name, value - name)] = std::atof(xml.c_str() + value + valueStart.size());
+  }
+  return values;
+}
+
+// A default preset file with values of the parameters that Ardour does not list.
+constexpr char kStudioDefault[] =
+    "<?xml version=\"1.0\" ?><PresetXMLTree version=\"1\"><PluginVendor>Orvanta</PluginVendor>"
+    "<PluginName>CorvelV2</PluginName><PluginVersion>v2.3.12</PluginVersion><Preset name=\"Studio\">"
+    "<Parameter><Param name=\"GUI Scale\" val=\"2\" /><Param name=\"Toggle Tooltips\" val=\"0\" />"
+    "<Param name=\"Quality\" val=\"3\" /><Param name=\"Online Update Check\" val=\"0\" />"
+    "</Parameter></Preset></PresetXMLTree>";
+
+struct StateRoundTrip
+{
+  bool done = false;
+  std::string log;
+  std::map<std::string, double> listedAfterReload; // as Ardour reads them back
+  int latencyAfterReload = -1;
+  std::string savedXml; // the state chunk's XML in the session file saved after the reload
+};
+
 struct Scenario
 {
   bool done = false;
@@ -195,6 +273,52 @@ protected:
     sZd = RunScenario("zd", {"Slope=75", "Filter Mode=2", "settle"});
     sLp = RunScenario("lp", {"Filter Mode=2", "settle", "Slope=25", "Filter Mode=0", "settle"});
     sReference = RunScenario("reference", {"no-plugin"});
+    sState = RunStateRoundTrip({"ByPass=1", "Slope=70", "Center Frequency=2500", "Clip Protection=0",
+                                "Unit Gain=1", "Limit Spectrum=1", "Channel Mode=3", "Monitor Mode=4",
+                                "Mix=40", "Gain=-3.5", "Filter Mode=1"});
+  }
+
+  // Makes a session with the default preset file present, sets the values, saves and closes it;
+  // removes the file; loads the session again, saves it and closes it. Up to three attempts, as
+  // Ardour's session tool may end early.
+  static StateRoundTrip RunStateRoundTrip(const std::vector<std::string>& steps)
+  {
+    const fs::path defaultPreset = sRoot / "home/.local/share/CorvelV2/VST3/default.ovs";
+    StateRoundTrip trip;
+    for (int attempt = 0; attempt < 3 && !trip.done; ++attempt)
+    {
+      trip = StateRoundTrip{};
+      const fs::path session = sRoot / ("session-state-" + std::to_string(attempt));
+      WriteFile(defaultPreset, kStudioDefault);
+      std::vector<std::string> args = {CORVEL_ARDOUR_LUA, "--", CORVEL_ARDOUR_STATE_SCRIPT, session.string(),
+                                       "save"};
+      args.insert(args.end(), steps.begin(), steps.end());
+      const RunResult save = RunProgram(args, sEnvironment, sRoot);
+      fs::remove(defaultPreset);
+      trip.log = "save: exit " + std::to_string(save.exitCode) + "\n" + save.out + save.err;
+      if (save.out.find("SAVED\tsave") == std::string::npos) continue;
+
+      const RunResult reload =
+          RunProgram({CORVEL_ARDOUR_LUA, "--", CORVEL_ARDOUR_STATE_SCRIPT, session.string(), "reload"},
+                     sEnvironment, sRoot);
+      trip.log += "reload: exit " + std::to_string(reload.exitCode) + "\n" + reload.out + reload.err;
+      std::istringstream lines(reload.out);
+      std::string line;
+      while (std::getline(lines, line))
+      {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t'))
+          fields.push_back(field);
+        if (fields.size() == 3 && fields[0] == "VALUE")
+          trip.listedAfterReload[fields[1]] = std::stod(fields[2]);
+        if (fields.size() == 2 && fields[0] == "LATENCY") trip.latencyAfterReload = std::stoi(fields[1]);
+        if (fields.size() == 2 && fields[0] == "SAVED") trip.done = true;
+      }
+      trip.savedXml = StateXmlInSession(ReadFile(session / "corvel.ardour"));
+    }
+    return trip;
   }
 
   // One session with its steps and its export; run again (up to three times in all) when Ardour
@@ -263,6 +387,7 @@ protected:
   static inline std::string sScanCache;
   static inline std::vector<std::vector<double>> sNoise;
   static inline Scenario sFlat, sNp, sZd, sLp, sReference;
+  static inline StateRoundTrip sState;
 };
 
 TEST_F(ArdourSession, TheScannerFindsTheBundle)
@@ -327,6 +452,37 @@ TEST_F(ArdourSession, ExportsCarryTheTiltOfTheirSettings)
       EXPECT_NEAR(corvelhost::MeasureTilt(in, out, kRate, 0).slopeDbPerOctave, e.slopeDb, e.tolerance)
           << e.name << ", channel " << channel;
     }
+}
+
+TEST_F(ArdourSession, AReloadedSessionBringsBackEveryParameterThroughTheStateChunk)
+{
+  ASSERT_TRUE(sState.done) << sState.log;
+  const std::map<std::string, double> expected = {
+      {"GUI Scale", 2.0},       {"ByPass", 1.0},       {"Toggle Tooltips", 0.0},
+      {"Quality", 3.0},         {"Slope", 70.0},       {"Center Frequency", 2500.0},
+      {"Clip Protection", 0.0}, {"Unit Gain", 1.0},    {"Limit Spectrum", 1.0},
+      {"Channel Mode", 3.0},    {"Monitor Mode", 4.0}, {"Mix", 40.0},
+      {"Gain", -3.5},           {"Filter Mode", 1.0},  {"Online Update Check", 0.0}};
+
+  // "Quality" High came back only through the state: with "NP" the latency is N = 2048.
+  EXPECT_EQ(sState.latencyAfterReload, 2048) << sState.log;
+
+  // Saved again after the reload, the state chunk holds every value, and the preset name.
+  const std::map<std::string, double> saved = ParamValuesInXml(sState.savedXml);
+  ASSERT_EQ(saved.size(), expected.size()) << sState.savedXml;
+  for (const auto& [name, value] : expected)
+    EXPECT_NEAR(saved.at(name), value, 1e-3) << name;
+  EXPECT_NE(sState.savedXml.find("<Preset name=\"Studio\">"), std::string::npos) << sState.savedXml;
+
+  // What Ardour lists, it reads back alike.
+  for (const auto& [name, value] : sState.listedAfterReload)
+  {
+    if (expected.count(name))
+    {
+      EXPECT_NEAR(value, expected.at(name), 1e-3) << name;
+    }
+  }
+  EXPECT_EQ(sState.listedAfterReload.size(), 12u) << sState.log;
 }
 
 } // namespace

@@ -48,4 +48,8 @@ int RunRender(CommandContext& context, const std::vector<std::string>& args);
 // latency of each.
 int RunDemo(CommandContext& context, const std::vector<std::string>& args);
 
+// Saves a bundle's component state to a file (after setting parameters), or loads one and prints
+// the parameters the plug-in then reports.
+int RunState(CommandContext& context, const std::vector<std::string>& args);
+
 } // namespace corvelhost::cli

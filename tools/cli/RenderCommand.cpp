@@ -1,8 +1,9 @@
-// corvel-host render BUNDLE IN.wav OUT.wav [--set NAME=VALUE ...] [--block N] [--rate R]
+// corvel-host render BUNDLE IN.wav OUT.wav [--preset FILE] [--set NAME=VALUE ...] [--block N] [--rate R]
 #include "tools/AudioStream.h"
 #include "tools/HostedPlugin.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/Renderer.h"
+#include "tools/StateIO.h"
 #include "tools/cli/Commands.h"
 
 #include <cerrno>
@@ -42,7 +43,8 @@ int Usage(CommandContext& context, const std::string& problem)
 {
   context.err
       << "corvel-host render: " << problem << "\n"
-      << "usage: corvel-host render BUNDLE IN.wav OUT.wav [--set NAME=VALUE ...] [--block N] [--rate R]\n";
+      << "usage: corvel-host render BUNDLE IN.wav OUT.wav [--preset FILE] [--set NAME=VALUE ...] [--block N]"
+         " [--rate R]\n";
   return kExitUsage;
 }
 } // namespace
@@ -51,17 +53,20 @@ int RunRender(CommandContext& context, const std::vector<std::string>& args)
 {
   std::vector<std::string> positional;
   std::vector<std::string> assignments;
+  std::string presetPath;
   RenderOptions options;
   for (size_t i = 0; i < args.size(); ++i)
   {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (arg == "--set" || arg == "--block" || arg == "--rate")
+    if (arg == "--set" || arg == "--block" || arg == "--rate" || arg == "--preset")
     {
       if (!hasValue) return Usage(context, arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "--set")
         assignments.push_back(value);
+      else if (arg == "--preset")
+        presetPath = value;
       else if (arg == "--block" && !ParseInt(value, options.blockSize))
         return Usage(context, "the block size must be a whole number from 1 to 65536, not \"" + value + "\"");
       else if (arg == "--rate" && !ParseRate(value, options.sampleRate))
@@ -92,6 +97,17 @@ int RunRender(CommandContext& context, const std::vector<std::string>& args)
   {
     context.err << "corvel-host: " << error << "\n";
     return kExitFailure;
+  }
+  // A saved state first, as a host restores a project; the values set below go on top of it.
+  if (!presetPath.empty())
+  {
+    std::vector<uint8_t> state;
+    if (!ReadFileBytes(presetPath, state, error) || !LoadComponentState(plugin->Instance(), state, error))
+    {
+      context.err << "corvel-host: " << error << "\n";
+      return kExitFailure;
+    }
+    context.out << "Loaded the state in " << presetPath << "\n";
   }
   // Values set as a host's own editor sets them, before processing starts.
   for (const std::string& text : assignments)

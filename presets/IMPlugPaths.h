@@ -1,0 +1,45 @@
+#pragma once
+// Mixin of the plug-in class: the per-user data folder with its preset folder, and integer
+// settings read from "plugin.ini" in the data folder.
+//
+// Layout, under the user's application-support folder:
+//   CorvelV2/             the data folder: "plugin.ini", and what the preset-folder scan lists
+//   CorvelV2/VST3/        the preset folder: the default preset file "default.ovs"
+// Main thread only (construction); no virtual operations.
+#include <cstdint>
+#include <string>
+
+class IPlugVST3;
+
+class IMPlugPaths
+{
+public:
+  static constexpr char kProductFolderName[] = "CorvelV2";
+  static constexpr char kPresetFolderName[] = "VST3";
+  static constexpr char kSettingsFileName[] = "plugin.ini";
+  // Settings lines are read in pieces of at most this many characters less one.
+  static constexpr int kSettingsLineBufferSize = 2048;
+
+  // Sets both folder paths and creates the folders that do not exist yet (only the last component
+  // of each; the permissions 0777 are reduced by the process's file-creation mask). An existing
+  // folder, or a file in its place, is left alone. Reports nothing: a folder that cannot be made
+  // stays missing and later file operations in it fail on their own.
+  void InitDataFolders();
+
+  // The integer value of key in "plugin.ini", or defaultValue. A line sets the key when it begins
+  // with exactly the key (case-sensitive), directly followed by "=" and an integer ("%d" syntax:
+  // optional blanks, optional sign, digits; anything after the digits is ignored). The last such
+  // line wins; other lines, section headers included, are ignored; section is not used. The key
+  // is plain text.
+  int ReadIniInt(const char* section, const char* key, int defaultValue) const;
+
+  const std::string& GetDataFolder() const { return mDataFolder; }
+  const std::string& GetPresetFolder() const { return mPresetFolder; }
+
+protected:
+  char mErrorText[1024] = {}; // last update-check transfer's error text
+  int32_t mErrorCode = 0;     // last update-check transfer's result code
+  IPlugVST3* mPlug = nullptr; // the owning plug-in, set before InitDataFolders
+  std::string mDataFolder;    // absolute, without a trailing "/"; empty until InitDataFolders
+  std::string mPresetFolder;  // absolute, without a trailing "/"; empty until InitDataFolders
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces shared by the fuzz targets: a private data folder, a plug-in created the way a host
+// creates it, and the checks that must hold after any input.
+#include "core/CorvelV2.h"
+#include "vst3/ClassIds.h"
+#include "vst3/ModuleFactory.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace corvelfuzz
+{
+
+// Points XDG_DATA_HOME at a private temporary folder unless the caller chose one.
+inline void UsePrivateDataHome()
+{
+  if (std::getenv("XDG_DATA_HOME")) return;
+  static char path[] = "/tmp/corvel-fuzz-XXXXXX";
+  if (mkdtemp(path)) setenv("XDG_DATA_HOME", path, 1);
+}
+
+// Stops the run when the plug-in holds a value outside a parameter's range.
+inline void CheckParameters(const CorvelV2& plug)
+{
+  for (int i = 0; i < plug.NParams(); ++i)
+  {
+    const IParam* param = plug.GetParam(i);
+    const double value = param->Value();
+    if (std::isnan(value) || value < param->GetMin() || value > param->GetMax()) __builtin_trap();
+  }
+}
+
+} // namespace corvelfuzz
