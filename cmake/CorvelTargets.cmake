@@ -50,12 +50,15 @@ endfunction()
 # folder in the real home folder. Tests that write into the data folder take a private folder.
 # DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
 # DEPENDS are targets that must be built before the programs (the bundle, the host tool).
+# The target tests_<folder> builds every program of the folder, so that a build tree can be limited
+# to one folder's tests (the thread-sanitizer preset builds only tests_concurrency).
 function(corvel_test_folder)
   cmake_parse_arguments(ARG "" "" "DEPS;DEFINITIONS;DEPENDS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  add_custom_target(tests_${folder})
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(target ${folder}_${stem})
@@ -68,6 +71,7 @@ function(corvel_test_folder)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()
     corvel_warnings(${target})
+    add_dependencies(tests_${folder} ${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
   endforeach()
 endfunction()
