@@ -1,6 +1,7 @@
 // The signal path of CorvelV2 around its tilt engines, and its latency.
 #include "core/CorvelV2.h"
 #include "core/HostIdentification.h"
+#include "dsp/TiltBankPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,37 @@ void CorvelV2::ProcessBlock(double** inputs, double** outputs, int nFrames)
   }
 }
 
+void CorvelV2::RunFilterBanks(const double* in0, const double* in1, double* wet0, double* wet1, int nFrames,
+                              bool midSide) noexcept
+{
+  // Both banks run on every sample whatever the channel mode, on the Mid/Side pair when it applies.
+  if (midSide)
+  {
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double a = in0[i];
+      const double b = in1[i];
+      wet0[i] = (a + b) * 0.5;
+      wet1[i] = (a - b) * 0.5;
+    }
+    in0 = wet0;
+    in1 = wet1;
+  }
+  TiltFilterBank& bank0 = mFilterBanks[0];
+  TiltFilterBank& bank1 = mFilterBanks[1];
+  if (IsPlainTiltBank(bank0) && IsPlainTiltBank(bank1))
+  {
+    ProcessTiltBankPair(bank0, bank1, in0, in1, wet0, wet1, nFrames);
+    return;
+  }
+  for (int i = 0; i < nFrames; ++i)
+  {
+    const double y0 = bank0.ProcessSample(in0[i]);
+    wet1[i] = bank1.ProcessSample(in1[i]);
+    wet0[i] = y0;
+  }
+}
+
 void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int nIn, int nOut) noexcept
 {
   const double* in0 = inputs[0];
@@ -343,17 +375,20 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
   }
   else if (mFilterMode == kFilterModeZD)
   {
-    TiltFilterBank& bank0 = mFilterBanks[0];
-    TiltFilterBank& bank1 = mFilterBanks[1];
+    // The banks first, over the whole block into the encode buffers; then wet and dry per sample.
+    double* wet0 = mEncodeBuffers[0].data();
+    double* wet1 = mEncodeBuffers[1].data();
+    RunFilterBanks(in0, in1, wet0, wet1, nFrames, midSide);
+    const int32_t channelMode = mChannelMode;
     for (int i = 0; i < nFrames; ++i)
     {
       const double a = in0[i];
       const double b = in1[i];
-      const double y0 = bank0.ProcessSample(midSide ? (a + b) * 0.5 : a);
-      const double y1 = bank1.ProcessSample(midSide ? (a - b) * 0.5 : b);
+      const double y0 = wet0[i];
+      const double y1 = wet1[i];
       double wl = y0;
       double wr = y1;
-      switch (mChannelMode)
+      switch (channelMode)
       {
       case kChanLeft:
         wr = b;
