@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 namespace
@@ -52,32 +53,38 @@ inline double Flush(double v) noexcept
 
 inline Double2 Flush2(Double2 v) noexcept
 {
-  const Double2 magnitude = Abs2(v);
-  return (Double2)((Mask2)v & ((magnitude >= kSmallestKept) & (magnitude <= kLargestFinite)));
+  // Written with SSE2 operations: as a vector expression, GCC turns the mask into a select per lane
+  // through general-purpose registers.
+  const __m128d magnitude = (__m128d)Abs2(v);
+  const __m128d keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(kSmallestKept)),
+                                  _mm_cmple_pd(magnitude, _mm_set1_pd(kLargestFinite)));
+  return (Double2)_mm_and_pd((__m128d)v, keep);
 }
 
 template <bool HasIm>
 bool InterleaveBlockLoop(double* slot, const double* re, const double* im, std::int32_t p) noexcept
 {
-  Double2 peak = {0.0, 0.0};
+  // Whether any value is loud is the same question as whether the largest one is, without a chain of
+  // maxima from one pair to the next.
+  const Double2 silence = {kInputSilence, kInputSilence};
+  Mask2 loud = {0, 0};
   std::int32_t k = 0;
   for (; k + 2 <= p; k += 2)
   {
     const Double2 x = Flush2(Load2(re + k));
     const Double2 y = HasIm ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
-    const Double2 larger = Abs2(x) > Abs2(y) ? Abs2(x) : Abs2(y);
-    peak = larger > peak ? larger : peak;
+    loud |= (Abs2(x) > silence) | (Abs2(y) > silence);
     Store2(slot + 2 * k, __builtin_shuffle(x, y, Mask2{0, 2}));
     Store2(slot + 2 * k + 2, __builtin_shuffle(x, y, Mask2{1, 3}));
   }
-  double largest = std::max(peak[0], peak[1]);
+  bool signal = loud[0] != 0 || loud[1] != 0;
   for (; k < p; ++k)
   {
     slot[2 * k] = Flush(re[k]);
     slot[2 * k + 1] = HasIm ? Flush(im[k]) : 0.0;
-    largest = std::max({largest, std::abs(slot[2 * k]), std::abs(slot[2 * k + 1])});
+    signal = signal || std::abs(slot[2 * k]) > kInputSilence || std::abs(slot[2 * k + 1]) > kInputSilence;
   }
-  return largest > kInputSilence;
+  return signal;
 }
 
 // slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]) or 0 without im, for k < p. Returns whether any
