@@ -81,9 +81,19 @@ struct OutputStage
     oR = ((1.0 - mixSmoothed) * dr + mixSmoothed * wr) * gain;
   }
 
+  // Both tests always run (no short cut): on loud material clipping comes and goes at random, and a
+  // branch per test would be mispredicted as often.
   static bool Clips(double oL, double oR) noexcept
   {
-    return std::fabs(oL) > kClipLevel || std::fabs(oR) > kClipLevel;
+    return (std::fabs(oL) > kClipLevel) | (std::fabs(oR) > kClipLevel);
+  }
+
+  // std::clamp(v, -kClipLevel, kClipLevel), NaN passing unchanged as there, written in the two forms
+  // that compile to one maximum and one minimum instruction instead of branches.
+  static double Clamp(double v) noexcept
+  {
+    const double raised = -kClipLevel > v ? -kClipLevel : v;
+    return kClipLevel < raised ? kClipLevel : raised;
   }
 
   [[gnu::always_inline]] void Run(double wl, double wr, double dl, double dr, double& outL,
@@ -93,11 +103,11 @@ struct OutputStage
     double oL = 0.0;
     double oR = 0.0;
     Mix(wl, wr, dl, dr, oL, oR);
-    clipEnvelope = NextEnvelope(Clips(oL, oR) ? 1.0 : 0.0);
+    clipEnvelope = NextEnvelope(static_cast<double>(Clips(oL, oR)));
     if (clipProtection)
     {
-      oL = std::clamp(oL, -kClipLevel, kClipLevel);
-      oR = std::clamp(oR, -kClipLevel, kClipLevel);
+      oL = Clamp(oL);
+      oR = Clamp(oR);
     }
     outL = oL;
     outR = oR;

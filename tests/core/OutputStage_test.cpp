@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -110,11 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
                     StageCase{"SettledClippingProtected", kChanStereo, 1.0, true, 0.0, 0.3, 1.0, true, false},
                     StageCase{"SettledClippingUnprotected", kChanMid, 0.4, true, 0.0, 0.3, 1.0, false, true},
                     StageCase{"MixStillMoving", kChanLeft, 0.4, false, 0.0, 0.3, 1.0, true, false},
+                    StageCase{"MixStillMovingClippingWithNaN", kChanStereo, 1.0, false, 0.0, 0.3, 3.0, true,
+                              true},
                     StageCase{"EnvelopeDecaying", kChanSide, 1.0, true, 0.7, 0.2, 2.0, true, false},
                     StageCase{"EnvelopeNegativeZero", kChanRight, 1.0, true, -0.0, 0.1, 1.0, true, false},
                     StageCase{"EnvelopeSmallestSubnormal", kChanStereo, 0.0, true,
                               std::numeric_limits<double>::denorm_min(), 0.1, 1.0, true, false}),
     [](const testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+TEST(OutputStage, ClampIsStdClampBitForBit)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,
+                           -0.0,
+                           0.5,
+                           -0.5,
+                           kClipLevel,
+                           -kClipLevel,
+                           std::nextafter(kClipLevel, 2.0),
+                           1.0,
+                           -1.0,
+                           1e300,
+                           inf,
+                           -inf,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -1e-320};
+  for (double v : values)
+    EXPECT_TRUE(OutputStage::SameBits(OutputStage::Clamp(v), std::clamp(v, -kClipLevel, kClipLevel))) << v;
+}
 
 TEST(OutputStage, SteadyOnlyWhereTheStepsChangeNothingButTheEnvelopeDecay)
 {
