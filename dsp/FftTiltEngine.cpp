@@ -65,9 +65,9 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   }
   mCepstrumWork.resize(2 * n);
   mFoldWindow.resize(n);
+  mMagnitudes.resize(n);
   // log2 of every bin index of the gain law, a constant of N: computed here once, as the gain law
   // would compute it in every block.
-  mMagnitudes.resize(n);
   mBinLog2.resize(n / 2 + 1);
   for (std::size_t k = 0; k <= n / 2; ++k)
     mBinLog2[k] = k == 0 ? 0.0 : std::log(static_cast<double>(k)) / kLn2;
