@@ -10,7 +10,8 @@
 //  - what a rebuild of the engine by automation of "Filter Mode" costs in the audio thread: a
 //    process() call without samples that carries the change (the handler's work alone), against an
 //    ordinary block of 512 samples.
-// The summary after the run prints each figure and each ratio.
+// The summary after the run prints each figure and each ratio, as medians when the run is repeated
+// (--benchmark_repetitions).
 
 #include "dsp/FftTiltEngine.h"
 #include "tools/AudioFile.h"
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -72,8 +75,10 @@ const std::filesystem::path& NoiseFile()
   return path;
 }
 
-// Runs a command (argument vector, no shell) with its output discarded; its exit status.
-int RunCommand(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment = {})
+// Runs a command (argument vector, no shell) with its output discarded; its exit status. cpuSeconds
+// receives the user and system time the command used.
+int RunCommand(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment,
+               double& cpuSeconds)
 {
   std::vector<char*> argv;
   for (std::string& arg : args)
@@ -93,7 +98,12 @@ int RunCommand(std::vector<std::string> args, const std::vector<std::string>& ex
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+  cpuSeconds = 0.0;
+  rusage usage{};
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 &&
+      wait4(pid, &status, 0, &usage) == pid)
+    cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   posix_spawn_file_actions_destroy(&actions);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -185,35 +195,47 @@ void BM_Command(benchmark::State& state)
     state.SetLabel("lv2file x42 fil4 low/high shelves at 650 Hz");
     break;
   }
+  double cpuSeconds = 0.0;
+  double cpuTotal = 0.0;
   for (auto _ : state)
-    if (RunCommand(args, environment) != 0)
+  {
+    if (RunCommand(args, environment, cpuSeconds) != 0)
     {
       state.SkipWithError("the command failed");
       return;
     }
+    cpuTotal += cpuSeconds;
+  }
   ReportRealTime(state);
+  // The command's own user and system time, less disturbed by other work on the machine than the
+  // wall-clock time.
+  state.counters["cmd_cpu_ms"] = 1e3 * cpuTotal / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_Command)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // ----- The "LP" engine against a fixed FIR in zita-convolver -----
 
+// Both sides of this comparison are fed the same 60 s of noise in blocks of N samples (zita-convolver
+// needs its quantum as the host block; the engine works in blocks of N whatever the host block), and
+// both are timed by the CPU time of the whole process, which would also count helper threads.
 void BM_LpEngine(benchmark::State& state)
 {
   const int quality = static_cast<int>(state.range(0));
+  const int block = kQualityBlockSizes[quality];
   FftTiltEngine engine;
   engine.Setup(quality, 0, kRate);
   engine.mSlope = 3.0;
   engine.mCenterFrequency = 1000.0;
   const auto& noise = Noise();
-  std::vector<double> left(kHostBlock), right(kHostBlock);
+  std::vector<double> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
   double* out[2] = {left.data(), right.data()};
   for (auto _ : state)
   {
-    for (int start = 0; start + kHostBlock <= kFrames; start += kHostBlock)
+    for (int start = 0; start + block <= kFrames; start += block)
     {
       const double* in[2] = {noise[0].data() + start, noise[1].data() + start};
-      engine.ProcessBuffers(in, out, kHostBlock, 2);
+      engine.ProcessBuffers(in, out, static_cast<uint32_t>(block), 2);
     }
     benchmark::DoNotOptimize(left.data());
   }
@@ -266,8 +288,16 @@ void BM_ZitaFir(benchmark::State& state)
   state.SetLabel(std::to_string(taps) + "-tap stereo FIR");
 }
 
-BENCHMARK(BM_LpEngine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ZitaFir)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LpEngine)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ZitaFir)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
 
 // ----- An engine rebuild by automation, in the audio thread -----
 
@@ -314,25 +344,47 @@ BENCHMARK(BM_FilterModeSwitchBlock)
 
 // ----- Summary -----
 
+// Keeps every repetition's time per benchmark (its name and arguments) and prints the medians.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
   void ReportRuns(const std::vector<Run>& runs) override
   {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        mSeconds[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    {
+      const std::string key =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+      {
+        mReal[key].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+        mCpu[key].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+        const auto counter = run.counters.find("cmd_cpu_ms");
+        if (counter != run.counters.end()) mCommandCpu[key].push_back(1e-3 * counter->second.value);
+      }
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+      {
+        // With --benchmark_report_aggregates_only the repetitions arrive as their median only.
+        mMedianReal[key] = run.GetAdjustedRealTime() * Multiplier(run.time_unit);
+        mMedianCpu[key] = run.GetAdjustedCPUTime() * Multiplier(run.time_unit);
+        const auto counter = run.counters.find("cmd_cpu_ms");
+        if (counter != run.counters.end()) mMedianCommandCpu[key] = 1e-3 * counter->second.value;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  double Seconds(const std::string& name) const
+  // Median seconds per iteration over the repetitions; 0 when the benchmark did not run.
+  double Seconds(const std::string& key) const { return Median(mReal, mMedianReal, key); }
+  double CpuSeconds(const std::string& key) const { return Median(mCpu, mMedianCpu, key); }
+  double CommandCpuSeconds(const std::string& key) const
   {
-    const auto it = mSeconds.find(name);
-    return it == mSeconds.end() ? 0.0 : it->second;
+    return Median(mCommandCpu, mMedianCommandCpu, key);
   }
 
   void PrintSummary() const
   {
+    std::printf("\nMedians over the repetitions.\n");
     std::printf("\n60 s of 48 kHz stereo through the bundle (blocks of %d, 32-bit): multiples of real time\n",
                 kHostBlock);
     std::printf("%8s %10s %10s\n", "Quality", "LP", "NP");
@@ -341,8 +393,8 @@ public:
       std::printf("%8s", kQualityNames[quality]);
       for (int mode = 0; mode < 2; ++mode)
       {
-        const double s = Seconds("BM_Bundle/mode:" + std::to_string(mode) +
-                                 "/quality:" + std::to_string(quality) + "/iterations:3/real_time");
+        const double s =
+            Seconds("BM_Bundle/mode:" + std::to_string(mode) + "/quality:" + std::to_string(quality));
         if (s > 0)
           std::printf(" %9.0fx", kSeconds / s);
         else
@@ -350,40 +402,48 @@ public:
       }
       std::printf("\n");
     }
-    const double zd = Seconds("BM_Bundle/mode:2/quality:0/iterations:3/real_time");
+    const double zd = Seconds("BM_Bundle/mode:2/quality:0");
     if (zd > 0) std::printf("%8s %9.0fx\n", "ZD", kSeconds / zd);
 
-    const double corvel = Seconds("BM_Command/0/iterations:5/real_time");
-    const double sox = Seconds("BM_Command/1/iterations:5/real_time");
-    const double fil4 = Seconds("BM_Command/2/iterations:5/real_time");
-    std::printf("\n\"ZD\" on a 60 s stereo file, whole commands: seconds (multiple of real time)\n");
-    std::printf("  corvel-host render  %6.3f s (%5.0fx)\n", corvel, corvel > 0 ? kSeconds / corvel : 0.0);
-    std::printf("  sox bass/treble     %6.3f s (%5.0fx)\n", sox, sox > 0 ? kSeconds / sox : 0.0);
-    std::printf("  lv2file fil4        %6.3f s (%5.0fx)\n", fil4, fil4 > 0 ? kSeconds / fil4 : 0.0);
+    const double corvel = Seconds("BM_Command/0");
+    const double sox = Seconds("BM_Command/1");
+    const double fil4 = Seconds("BM_Command/2");
+    std::printf("\n\"ZD\" on a 60 s stereo file, whole commands: wall-clock seconds (multiple of real time), "
+                "and the command's CPU seconds\n");
+    const char* const names[] = {"corvel-host render", "sox bass/treble", "lv2file fil4"};
+    for (int command = 0; command < 3; ++command)
+    {
+      const std::string key = "BM_Command/" + std::to_string(command);
+      const double wall = Seconds(key);
+      std::printf("  %-19s %6.3f s (%5.0fx)  cpu %6.3f s\n", names[command], wall,
+                  wall > 0 ? kSeconds / wall : 0.0, CommandCpuSeconds(key));
+    }
     if (corvel > 0 && sox > 0 && fil4 > 0)
-      std::printf("  ratio corvel/sox %.3f, corvel/fil4 %.3f (goal: corvel/sox < 1)\n", corvel / sox,
-                  corvel / fil4);
+      std::printf("  ratio corvel/sox %.3f, corvel/fil4 %.3f (wall-clock; goal: corvel/sox < 1)\n",
+                  corvel / sox, corvel / fil4);
     if (zd > 0 && sox > 0) std::printf("  processing alone (in-process, ZD) / sox command: %.3f\n", zd / sox);
 
     std::printf("\n\"LP\" engine against zita-convolver with a fixed FIR of the same length and latency\n");
+    std::printf("(both fed blocks of N; CPU time of the process; the engine in double precision redesigning\n"
+                "its filter every block, zita-convolver in single precision on FFTW)\n");
     std::printf("%8s %6s %12s %12s %8s\n", "Quality", "N", "LP engine", "zita FIR", "ratio");
     for (int quality = 0; quality < 5; ++quality)
     {
-      const double ours = Seconds("BM_LpEngine/" + std::to_string(quality) + "/iterations:3/real_time");
-      const double zita = Seconds("BM_ZitaFir/" + std::to_string(quality) + "/iterations:3/real_time");
+      const double ours = CpuSeconds("BM_LpEngine/" + std::to_string(quality));
+      const double zita = CpuSeconds("BM_ZitaFir/" + std::to_string(quality));
       if (ours <= 0 || zita <= 0) continue;
       std::printf("%8s %6d %11.0fx %11.0fx %8.3f\n", kQualityNames[quality], kQualityBlockSizes[quality],
                   kSeconds / ours, kSeconds / zita, ours / zita);
     }
-    std::printf("(ratio = time of the LP engine / time of zita-convolver; goal <= 1)\n");
+    std::printf("(ratio = CPU time of the LP engine / CPU time of zita-convolver; goal <= 1)\n");
 
     std::printf("\nAn engine rebuild by automation of \"Filter Mode\" (LP <-> NP), in the audio thread\n");
     std::printf("%8s %22s %22s\n", "Quality", "ordinary 512 samples", "rebuild, no samples");
     for (int quality = 0; quality < 5; ++quality)
     {
       const std::string base = "BM_FilterModeSwitchBlock/quality:" + std::to_string(quality);
-      const double plain = Seconds(base + "/switch:0/iterations:1000/real_time");
-      const double rebuild = Seconds(base + "/switch:1/iterations:1000/real_time");
+      const double plain = Seconds(base + "/switch:0");
+      const double rebuild = Seconds(base + "/switch:1");
       if (plain <= 0 || rebuild <= 0) continue;
       std::printf("%8s %19.1f us %19.1f us\n", kQualityNames[quality], plain * 1e6, rebuild * 1e6);
     }
@@ -391,7 +451,40 @@ public:
   }
 
 private:
-  std::map<std::string, double> mSeconds;
+  using Samples = std::map<std::string, std::vector<double>>;
+
+  static double Multiplier(benchmark::TimeUnit unit)
+  {
+    switch (unit)
+    {
+    case benchmark::kNanosecond:
+      return 1e-9;
+    case benchmark::kMicrosecond:
+      return 1e-6;
+    case benchmark::kMillisecond:
+      return 1e-3;
+    default:
+      return 1.0;
+    }
+  }
+
+  static double Median(const Samples& samples, const std::map<std::string, double>& medians,
+                       const std::string& key)
+  {
+    const auto it = samples.find(key);
+    if (it == samples.end() || it->second.empty())
+    {
+      const auto median = medians.find(key);
+      return median == medians.end() ? 0.0 : median->second;
+    }
+    std::vector<double> sorted = it->second;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+  }
+
+  Samples mReal, mCpu, mCommandCpu;
+  std::map<std::string, double> mMedianReal, mMedianCpu, mMedianCommandCpu;
 };
 
 } // namespace

@@ -115,6 +115,10 @@ private:
   // With mProcessMutex held: redesigns for mLastSampleRate; true when a latency report is due.
   bool ResetDSP();
   void ProcessKernel(double** inputs, double** outputs, int nFrames, int nIn, int nOut) noexcept;
+  // "ZD": both filter banks over a block into wet0 and wet1 (the encode buffers), on the Mid/Side
+  // pair when midSide is set.
+  void RunFilterBanks(const double* in0, const double* in1, double* wet0, double* wet1, int nFrames,
+                      bool midSide) noexcept;
   int32_t CalcLatency() const;
   void AlignDryDelays(int32_t latency);
   // Both filter banks, then the engine's design fields.

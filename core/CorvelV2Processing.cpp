@@ -1,6 +1,8 @@
 // The signal path of CorvelV2 around its tilt engines, and its latency.
 #include "core/CorvelV2.h"
 #include "core/HostIdentification.h"
+#include "core/OutputStage.h"
+#include "dsp/TiltBankPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +16,6 @@ constexpr double kBankQ = 0.7;
 constexpr double kDbToLinearExponent = 0.11512925464970228;
 // Below this gain the output is silent.
 constexpr double kSilentGainDb = -144.0;
-// Clip detection threshold and the clip protection's limit.
-constexpr double kClipLevel = 0.99;
 
 // Coefficient that closes a gap tenfold every `seconds`.
 double TenfoldCoefficient(double seconds, double sampleRate)
@@ -42,63 +42,6 @@ bool ReportsLatencyOnParameterChange(int hostId, EAPI api)
   }
 }
 
-// Monitor selection, alike for the wet and the dry pair.
-inline void SelectMonitor(int32_t monitorMode, double& x, double& y) noexcept
-{
-  switch (monitorMode)
-  {
-  case kChanLeft:
-    y = 0.0;
-    break;
-  case kChanRight:
-    x = 0.0;
-    break;
-  case kChanMid:
-    x = y = (x + y) * 0.5;
-    break;
-  case kChanSide:
-    x = (x - y) * 0.5;
-    y = -x;
-    break;
-  default:
-    break;
-  }
-}
-
-// What every sample goes through once wet and dry are known: monitor selection, the smoothed mix,
-// gain, clip detection and clip protection. Read once per block, kept in locals while it runs.
-struct OutputStage
-{
-  int32_t monitorMode;
-  double mixTarget;
-  double mixCoef;
-  double mixSmoothed;
-  double gain;
-  double clipAttackCoef;
-  double clipReleaseCoef;
-  double clipEnvelope;
-  bool clipProtection;
-
-  [[gnu::always_inline]] void Run(double wl, double wr, double dl, double dr, double& outL,
-                                  double& outR) noexcept
-  {
-    SelectMonitor(monitorMode, wl, wr);
-    SelectMonitor(monitorMode, dl, dr);
-    mixSmoothed = (mixSmoothed - mixTarget) * mixCoef + mixTarget;
-    double oL = ((1.0 - mixSmoothed) * dl + mixSmoothed * wl) * gain;
-    double oR = ((1.0 - mixSmoothed) * dr + mixSmoothed * wr) * gain;
-    const double clipping = (std::fabs(oL) > kClipLevel || std::fabs(oR) > kClipLevel) ? 1.0 : 0.0;
-    const double k = clipping > clipEnvelope ? clipAttackCoef : clipReleaseCoef;
-    clipEnvelope = (clipEnvelope - clipping) * k + clipping;
-    if (clipProtection)
-    {
-      oL = std::clamp(oL, -kClipLevel, kClipLevel);
-      oR = std::clamp(oR, -kClipLevel, kClipLevel);
-    }
-    outL = oL;
-    outR = oR;
-  }
-};
 } // namespace
 
 void CorvelV2::InitDSP()
@@ -258,6 +201,37 @@ void CorvelV2::ProcessBlock(double** inputs, double** outputs, int nFrames)
   }
 }
 
+void CorvelV2::RunFilterBanks(const double* in0, const double* in1, double* wet0, double* wet1, int nFrames,
+                              bool midSide) noexcept
+{
+  // Both banks run on every sample whatever the channel mode, on the Mid/Side pair when it applies.
+  if (midSide)
+  {
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double a = in0[i];
+      const double b = in1[i];
+      wet0[i] = (a + b) * 0.5;
+      wet1[i] = (a - b) * 0.5;
+    }
+    in0 = wet0;
+    in1 = wet1;
+  }
+  TiltFilterBank& bank0 = mFilterBanks[0];
+  TiltFilterBank& bank1 = mFilterBanks[1];
+  if (IsPlainTiltBank(bank0) && IsPlainTiltBank(bank1))
+  {
+    ProcessTiltBankPair(bank0, bank1, in0, in1, wet0, wet1, nFrames);
+    return;
+  }
+  for (int i = 0; i < nFrames; ++i)
+  {
+    const double y0 = bank0.ProcessSample(in0[i]);
+    wet1[i] = bank1.ProcessSample(in1[i]);
+    wet0[i] = y0;
+  }
+}
+
 void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int nIn, int nOut) noexcept
 {
   const double* in0 = inputs[0];
@@ -302,83 +276,81 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
     const bool divideByUnitGain = mUnitGain.load(std::memory_order_relaxed) != 0;
     DryDelayLine& delay0 = mDryDelayLines[0];
     DryDelayLine& delay1 = mDryDelayLines[1];
-    for (int i = 0; i < nFrames; ++i)
-    {
-      double wl = out0[i];
-      double wr = out1[i];
-      const double dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
-      const double dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
-      switch (mChannelMode)
-      {
-      case kChanLeft:
-        wr = dr;
-        break;
-      case kChanRight:
-        wl = dl;
-        break;
-      case kChanMid:
-      case kChanSide:
-        // Decoding needs the pair; a single channel is its own mid and keeps its wet signal.
-        if (twoChannel)
-        {
-          const double mid = wl;
-          wl = mid + wr;
-          wr = mid - wr;
-        }
-        break;
-      default:
-        break;
-      }
-      if (divideByUnitGain)
-      {
-        wl /= unitGain;
-        wr /= unitGain;
-      }
-      double oL = 0.0;
-      double oR = 0.0;
-      stage.Run(wl, wr, dl, dr, oL, oR);
-      out0[i] = oL;
-      if (twoChannel) out1[i] = oR;
-    }
+    const int32_t channelMode = mChannelMode;
+    RunOutputStage(stage, nFrames, out0, out1, twoChannel,
+                   [&](int i, double& wl, double& wr, double& dl, double& dr)
+                   {
+                     wl = out0[i];
+                     wr = out1[i];
+                     dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
+                     dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
+                     switch (channelMode)
+                     {
+                     case kChanLeft:
+                       wr = dr;
+                       break;
+                     case kChanRight:
+                       wl = dl;
+                       break;
+                     case kChanMid:
+                     case kChanSide:
+                       // Decoding needs the pair; a single channel is its own mid and keeps its wet
+                       // signal.
+                       if (twoChannel)
+                       {
+                         const double mid = wl;
+                         wl = mid + wr;
+                         wr = mid - wr;
+                       }
+                       break;
+                     default:
+                       break;
+                     }
+                     if (divideByUnitGain)
+                     {
+                       wl /= unitGain;
+                       wr /= unitGain;
+                     }
+                   });
   }
   else if (mFilterMode == kFilterModeZD)
   {
-    TiltFilterBank& bank0 = mFilterBanks[0];
-    TiltFilterBank& bank1 = mFilterBanks[1];
-    for (int i = 0; i < nFrames; ++i)
-    {
-      const double a = in0[i];
-      const double b = in1[i];
-      const double y0 = bank0.ProcessSample(midSide ? (a + b) * 0.5 : a);
-      const double y1 = bank1.ProcessSample(midSide ? (a - b) * 0.5 : b);
-      double wl = y0;
-      double wr = y1;
-      switch (mChannelMode)
-      {
-      case kChanLeft:
-        wr = b;
-        break;
-      case kChanRight:
-        wl = a;
-        break;
-      case kChanMid:
-      case kChanSide:
-        // Decoding needs the pair; a single channel is its own mid and keeps its wet signal.
-        if (twoChannel)
-        {
-          wl = y0 + y1;
-          wr = y0 - y1;
-        }
-        break;
-      default:
-        break;
-      }
-      double oL = 0.0;
-      double oR = 0.0;
-      stage.Run(wl, wr, a, b, oL, oR);
-      out0[i] = oL;
-      if (twoChannel) out1[i] = oR;
-    }
+    // The banks first, over the whole block into the encode buffers; then wet and dry per sample.
+    double* wet0 = mEncodeBuffers[0].data();
+    double* wet1 = mEncodeBuffers[1].data();
+    RunFilterBanks(in0, in1, wet0, wet1, nFrames, midSide);
+    const int32_t channelMode = mChannelMode;
+    RunOutputStage(stage, nFrames, out0, out1, twoChannel,
+                   [&](int i, double& wl, double& wr, double& dl, double& dr)
+                   {
+                     dl = in0[i];
+                     dr = in1[i];
+                     const double y0 = wet0[i];
+                     const double y1 = wet1[i];
+                     wl = y0;
+                     wr = y1;
+                     switch (channelMode)
+                     {
+                     case kChanLeft:
+                       wr = dr;
+                       break;
+                     case kChanRight:
+                       wl = dl;
+                       break;
+                     case kChanMid:
+                     case kChanSide:
+                       // Decoding needs the pair; a single channel is its own mid and keeps its wet
+                       // signal.
+                       if (twoChannel)
+                       {
+                         wl = y0 + y1;
+                         wr = y0 - y1;
+                       }
+                       break;
+                     default:
+                       break;
+                     }
+                   });
   }
   else
     return; // no other mode touches the outputs

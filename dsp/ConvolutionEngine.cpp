@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 namespace
@@ -62,33 +63,91 @@ inline double Flush(double v) noexcept
 
 inline Double2 Flush2(Double2 v) noexcept
 {
-  const Double2 magnitude = Abs2(v);
-  return (Double2)((Mask2)v & ((magnitude >= kSmallestKept) & (magnitude <= kLargestFinite)));
+  // Written with SSE2 operations: as a vector expression, GCC turns the mask into a select per lane
+  // through general-purpose registers.
+  const __m128d magnitude = (__m128d)Abs2(v);
+  const __m128d keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(kSmallestKept)),
+                                  _mm_cmple_pd(magnitude, _mm_set1_pd(kLargestFinite)));
+  return (Double2)_mm_and_pd((__m128d)v, keep);
+}
+
+template <bool HasIm>
+bool InterleaveBlockLoop(double* slot, const double* re, const double* im, std::int32_t p) noexcept
+{
+  // Whether any value is loud is the same question as whether the largest one is, without a chain of
+  // maxima from one pair to the next.
+  const Double2 silence = {kInputSilence, kInputSilence};
+  Mask2 loud = {0, 0};
+  std::int32_t k = 0;
+  for (; k + 2 <= p; k += 2)
+  {
+    const Double2 x = Flush2(Load2(re + k));
+    const Double2 y = HasIm ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
+    loud |= (Abs2(x) > silence) | (Abs2(y) > silence);
+    Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
+    Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
+  }
+  bool signal = loud[0] != 0 || loud[1] != 0;
+  for (; k < p; ++k)
+  {
+    slot[2 * k] = Flush(re[k]);
+    slot[2 * k + 1] = HasIm ? Flush(im[k]) : 0.0;
+    signal = signal || std::abs(slot[2 * k]) > kInputSilence || std::abs(slot[2 * k + 1]) > kInputSilence;
+  }
+  return signal;
 }
 
 // slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]) or 0 without im, for k < p. Returns whether any
 // stored value lies outside +-kInputSilence.
 bool InterleaveBlock(double* slot, const double* re, const double* im, std::int32_t p) noexcept
 {
-  Double2 peak = {0.0, 0.0};
-  std::int32_t k = 0;
-  for (; k + 2 <= p; k += 2)
+  return im ? InterleaveBlockLoop<true>(slot, re, im, p) : InterleaveBlockLoop<false>(slot, re, im, p);
+}
+
+// One impulse partition: part[2k] = flush(scale re[k]), part[2k + 1] = flush(scale im[k]) or 0 without
+// im, for k < count; peakRe and peakIm receive the largest |re[k]| and |im[k]| (before scaling, 0
+// without im) as a running std::max from 0 would find them.
+template <bool HasIm>
+void ScaleInterleaveLoop(double* part, const double* re, const double* im, std::int64_t count, double scale,
+                         double& peakRe, double& peakIm) noexcept
+{
+  Double2 peak0 = {0.0, 0.0};
+  Double2 peak1 = {0.0, 0.0};
+  const Double2 scale2 = {scale, scale};
+  std::int64_t k = 0;
+  for (; k + 2 <= count; k += 2)
   {
-    const Double2 x = Flush2(Load2(re + k));
-    const Double2 y = im ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
-    const Double2 larger = Abs2(x) > Abs2(y) ? Abs2(x) : Abs2(y);
-    peak = larger > peak ? larger : peak;
-    Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
-    Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
+    const Double2 x = Load2(re + k);
+    const Double2 y = HasIm ? Load2(im + k) : Double2{0.0, 0.0};
+    peak0 = peak0 < Abs2(x) ? Abs2(x) : peak0;
+    peak1 = peak1 < Abs2(y) ? Abs2(y) : peak1;
+    const Double2 sx = Flush2(scale2 * x);
+    const Double2 sy = HasIm ? Flush2(scale2 * y) : Double2{0.0, 0.0};
+    Store2(part + 2 * k, Shuffle2<0, 2>(sx, sy));
+    Store2(part + 2 * k + 2, Shuffle2<1, 3>(sx, sy));
   }
-  double largest = std::max(peak[0], peak[1]);
-  for (; k < p; ++k)
+  double a = std::max(peak0[0], peak0[1]);
+  double b = std::max(peak1[0], peak1[1]);
+  for (; k < count; ++k)
   {
-    slot[2 * k] = Flush(re[k]);
-    slot[2 * k + 1] = im ? Flush(im[k]) : 0.0;
-    largest = std::max({largest, std::abs(slot[2 * k]), std::abs(slot[2 * k + 1])});
+    const double x = re[k];
+    const double y = HasIm ? im[k] : 0.0;
+    a = std::max(a, std::abs(x));
+    b = std::max(b, std::abs(y));
+    part[2 * k] = Flush(scale * x);
+    part[2 * k + 1] = HasIm ? Flush(scale * y) : 0.0;
   }
-  return largest > kInputSilence;
+  peakRe = a;
+  peakIm = b;
+}
+
+void ScaleInterleave(double* part, const double* re, const double* im, std::int64_t count, double scale,
+                     double& peakRe, double& peakIm) noexcept
+{
+  if (im)
+    ScaleInterleaveLoop<true>(part, re, im, count, scale, peakRe, peakIm);
+  else
+    ScaleInterleaveLoop<false>(part, re, im, count, scale, peakRe, peakIm);
 }
 
 // Overlap-add of one part (0 real, 1 imaginary) of a block result w of 2p complex values:
@@ -236,16 +295,21 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
       const std::int64_t count = std::max<std::int64_t>(std::min<std::int64_t>(remaining, p), 0);
       double* part = spectra.data() + 2 * static_cast<std::size_t>(v) * s;
       double a = 0, b = 0;
-      for (std::int64_t k = 0; k < count; ++k)
-      {
-        const std::size_t at = static_cast<std::size_t>(position + k);
-        const double re = own[at];
-        const double im = (paired && at < paired->size()) ? (*paired)[at] : 0.0;
-        a = std::max(a, std::abs(re));
-        b = std::max(b, std::abs(im));
-        part[2 * k] = Flush(scale * re);
-        part[2 * k + 1] = paired ? Flush(scale * im) : 0.0;
-      }
+      if (!paired || static_cast<std::size_t>(position + count) <= paired->size())
+        ScaleInterleave(part, own.data() + position, paired ? paired->data() + position : nullptr, count,
+                        scale, a, b);
+      else
+        for (std::int64_t k = 0; k < count; ++k)
+        {
+          // A shorter paired channel reads as zeros past its end.
+          const std::size_t at = static_cast<std::size_t>(position + k);
+          const double re = own[at];
+          const double im = at < paired->size() ? (*paired)[at] : 0.0;
+          a = std::max(a, std::abs(re));
+          b = std::max(b, std::abs(im));
+          part[2 * k] = Flush(scale * re);
+          part[2 * k + 1] = Flush(scale * im);
+        }
       std::fill(part + 2 * count, part + 2 * static_cast<std::size_t>(s), 0.0);
       if (a > kImpulseSilence || b > kImpulseSilence)
       {

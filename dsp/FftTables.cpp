@@ -19,8 +19,12 @@ void FillTables()
     const bool quarter = n <= static_cast<std::size_t>(kFftLargestQuarterTable);
     FftMakeTwiddles(gFftTwiddles + 2 * FftTwiddleOffset(n), static_cast<int>(FftTwiddleCount(n)), quarter);
   }
-  for (unsigned n = 16; n <= static_cast<unsigned>(kFftMaxSize); n *= 2)
-    FftFillPermutation(gFftPermutation + (n - 16), n);
+  // The two smallest tables by the scramble rule, every larger one from the two below it.
+  FftFillPermutation(gFftPermutation, 16);
+  FftFillPermutation(gFftPermutation + 16, 32);
+  for (unsigned n = 64; n <= static_cast<unsigned>(kFftMaxSize); n *= 2)
+    FftFillPermutationFromSmaller(gFftPermutation + (n - 16), n, gFftPermutation + (n / 2 - 16),
+                                  gFftPermutation + (n / 4 - 16));
 }
 } // namespace
 
@@ -51,6 +55,24 @@ void FftFillPermutation(std::int32_t* table, unsigned n)
   table[0] = 0;
   for (unsigned i = 1; i < n; ++i)
     table[n - FftScrambleIndex(i, n)] = static_cast<std::int32_t>(i);
+}
+
+void FftFillPermutationFromSmaller(std::int32_t* table, unsigned n, const std::int32_t* half,
+                                   const std::int32_t* quarter)
+{
+  // The forward transform leaves the even bins in the first half, in the half-size order; bins 4k - 1
+  // (modulo n) in the third quarter and bins 4k + 1 in the fourth, both in the quarter-size order.
+  for (unsigned k = 0; k < n / 2; ++k)
+    table[2 * k] = half[k];
+  const std::int32_t third = static_cast<std::int32_t>(n / 2);
+  const std::int32_t fourth = static_cast<std::int32_t>(3 * n / 4);
+  table[n - 1] = third + quarter[0];
+  table[1] = fourth + quarter[0];
+  for (unsigned k = 1; k < n / 4; ++k)
+  {
+    table[4 * k - 1] = third + quarter[k];
+    table[4 * k + 1] = fourth + quarter[k];
+  }
 }
 
 void FftInit()

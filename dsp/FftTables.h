@@ -57,5 +57,11 @@ unsigned FftScrambleIndex(unsigned i, unsigned n);
 // Writes the output order of size n at table[0 ... n - 1]: P(n, 0) = 0, P(n, n - s(i, n)) = i.
 void FftFillPermutation(std::int32_t* table, unsigned n);
 
+// The same order for n >= 64, built from the orders of n / 2 and n / 4 without the recursive rule:
+// the even bins take the half-size order, the odd bins the quarter-size order in the last two
+// quarters. Gives exactly the values of FftFillPermutation.
+void FftFillPermutationFromSmaller(std::int32_t* table, unsigned n, const std::int32_t* half,
+                                   const std::int32_t* quarter);
+
 static_assert(kFftTwiddleEntries == 131180, "twiddle table layout changed");
 static_assert(kFftPermutationEntries == 1048560, "permutation table layout changed");

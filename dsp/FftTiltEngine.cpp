@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace
@@ -18,6 +19,18 @@ constexpr std::int32_t KnownBlockSize(std::int32_t n)
   return 4 * n;
 }
 constexpr std::int32_t kLatencyAllowed = 1;
+
+// For k < n: the delay line's sample leaves for output[k] and input[k] takes its place. The line
+// belongs to the engine and overlaps neither the input nor the output.
+void ExchangeWithLine(double* __restrict line, const double* input, double* output, std::uint32_t n) noexcept
+{
+  for (std::uint32_t k = 0; k < n; ++k)
+  {
+    const double y = line[k];
+    line[k] = input[k];
+    output[k] = y;
+  }
+}
 } // namespace
 
 FftTiltEngine::~FftTiltEngine()
@@ -52,6 +65,12 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   }
   mCepstrumWork.resize(2 * n);
   mFoldWindow.resize(n);
+  mMagnitudes.resize(n);
+  // log2 of every bin index of the gain law, a constant of N: computed here once, as the gain law
+  // would compute it in every block.
+  mBinLog2.resize(n / 2 + 1);
+  for (std::size_t k = 0; k <= n / 2; ++k)
+    mBinLog2[k] = k == 0 ? 0.0 : std::log(static_cast<double>(k)) / kLn2;
 
   mSlope = 0.0;
   mLinearPhase = filterMode == 0;
@@ -91,6 +110,8 @@ void FftTiltEngine::FreeBuffers() noexcept
   }
   FftDoubleArray().swap(mCepstrumWork);
   FftDoubleArray().swap(mFoldWindow);
+  FftDoubleArray().swap(mMagnitudes);
+  FftDoubleArray().swap(mBinLog2);
 }
 
 void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* outputs, std::uint32_t frames,
@@ -109,30 +130,13 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
     }
     // Every input sample leaves the delay line exactly N samples after it entered.
     const std::uint32_t run = std::min<std::uint32_t>(frames - i, static_cast<std::uint32_t>(n - mWritePos));
-    double* line0 = lines[0] + mWritePos;
-    double* line1 = lines[1] + mWritePos;
+    // Channel by channel, which reads every input sample before the output sample at the same
+    // position is written, so an output may be its own input.
+    ExchangeWithLine(lines[0] + mWritePos, inputs[0] + i, outputs[0] + i, run);
     if (channels == 2)
-    {
-      for (std::uint32_t k = 0; k < run; ++k)
-      {
-        const double y0 = line0[k];
-        line0[k] = inputs[0][i + k];
-        outputs[0][i + k] = y0;
-        const double y1 = line1[k];
-        line1[k] = inputs[1][i + k];
-        outputs[1][i + k] = y1;
-      }
-    }
+      ExchangeWithLine(lines[1] + mWritePos, inputs[1] + i, outputs[1] + i, run);
     else
-    {
-      for (std::uint32_t k = 0; k < run; ++k)
-      {
-        const double y0 = line0[k];
-        line0[k] = inputs[0][i + k];
-        line1[k] = 0.0;
-        outputs[0][i + k] = y0;
-      }
-    }
+      std::fill_n(lines[1] + mWritePos, run, 0.0);
     mWritePos += static_cast<std::int32_t>(run);
     i += run;
   }
@@ -151,10 +155,10 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
 
   // 2-6. Gain law, limit, channel select, both spectra real and even; the unit-gain factor.
   double gainSum = 0.0;
+  const double* binLog2 = mBinLog2.data();
   for (std::int32_t k = 0; k <= half; ++k)
   {
-    const double binLog2 = k == 0 ? 0.0 : std::log(static_cast<double>(k)) / kLn2;
-    const double g = std::exp2((binLog2 - pivotLog2) * mSlope / 6.0);
+    const double g = std::exp2((binLog2[k] - pivotLog2) * mSlope / 6.0);
     const double f = (g < 1.0 || !mLimitSpectrum) ? g : 1.0;
     const double a = (mChannelSelect == 0 || mChannelSelect == 1) ? f : 1.0;
     const double b = (mChannelSelect == 0 || mChannelSelect == 2) ? f : 1.0;
@@ -174,26 +178,39 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
   }
   mUnitGainFactor = gainSum / (half + 1);
 
+  // Both channels usually get the same gains (both filtered, or neither): the second channel's
+  // design then gives exactly the first's numbers, so it is copied instead of computed again.
+  const std::size_t spectrumBytes = 2 * static_cast<std::size_t>(bigN) * sizeof(double);
+  const bool sameGains = std::memcmp(mGainSpectra[0].data(), mGainSpectra[1].data(), spectrumBytes) == 0;
+  const int designed = sameGains ? 1 : kChannels;
+
   // 7. "NP": same magnitudes, minimum phase.
   if (!mLinearPhase)
   {
-    for (int c = 0; c < kChannels; ++c)
+    for (int c = 0; c < designed; ++c)
     {
       double* gain = mGainSpectra[c].data();
       double* logSpectrum = mLogSpectra[c].data();
+      double* magnitudes = mMagnitudes.data();
       for (std::int32_t k = 0; k < bigN; ++k)
       {
-        logSpectrum[2 * k] = std::log(std::hypot(gain[2 * k], gain[2 * k + 1]));
+        magnitudes[k] = std::hypot(gain[2 * k], gain[2 * k + 1]);
+        logSpectrum[2 * k] = std::log(magnitudes[k]);
         logSpectrum[2 * k + 1] = 0.0;
       }
       MakeMinimumPhase(logSpectrum, bigN, mFoldWindow.data());
       for (std::int32_t k = 0; k < bigN; ++k)
       {
         const double phase = logSpectrum[2 * k + 1];
-        const double magnitude = std::hypot(gain[2 * k], gain[2 * k + 1]);
+        const double magnitude = magnitudes[k];
         gain[2 * k] = magnitude * std::cos(phase);
         gain[2 * k + 1] = -magnitude * std::sin(phase);
       }
+    }
+    if (sameGains)
+    {
+      std::copy(mLogSpectra[0].begin(), mLogSpectra[0].end(), mLogSpectra[1].begin());
+      std::copy(mGainSpectra[0].begin(), mGainSpectra[0].end(), mGainSpectra[1].begin());
     }
   }
 
@@ -202,7 +219,7 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
   const std::int32_t* order = FftPermuteTable(bigN);
   const double scale = 1.0 / bigN;
   const std::int32_t rotation = mLinearPhase ? half : 0;
-  for (int c = 0; c < kChannels; ++c)
+  for (int c = 0; c < designed; ++c)
   {
     const double* gain = mGainSpectra[c].data();
     double* transform = mTransformBuffers[c].data();
@@ -212,9 +229,17 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
       transform[2 * order[k] + 1] = gain[2 * k + 1] * scale;
     }
     FftTransform(transform, bigN, 1);
+    // Sample j goes to (j + rotation) mod N.
     double* impulse = mImpulses[c].data();
-    for (std::int32_t j = 0; j < bigN; ++j)
-      impulse[(j + rotation) % bigN] = transform[2 * j];
+    for (std::int32_t j = 0; j < bigN - rotation; ++j)
+      impulse[j + rotation] = transform[2 * j];
+    for (std::int32_t j = bigN - rotation; j < bigN; ++j)
+      impulse[j + rotation - bigN] = transform[2 * j];
+  }
+  if (sameGains)
+  {
+    std::copy(mTransformBuffers[0].begin(), mTransformBuffers[0].end(), mTransformBuffers[1].begin());
+    std::copy(mImpulses[0].begin(), mImpulses[0].end(), mImpulses[1].begin());
   }
 
   // 11. Swap the impulses under the running convolution.

@@ -65,6 +65,8 @@ public:
   FftDoubleArray mLogSpectra[2];       // N complex: "NP" log magnitude spectra
   FftDoubleArray mCepstrumWork;        // N complex
   FftDoubleArray mFoldWindow;          // N
+  FftDoubleArray mMagnitudes;          // N: "NP" scratch, |gain| of each bin
+  FftDoubleArray mBinLog2;             // N/2 + 1: log2 of each bin index of the gain law (0 for bin 0)
   double mSlope = 0.0;                 // dB per octave, -6 ... +6
   double mCenterFrequency = 1000.0;    // pivot, Hz
   bool mLimitSpectrum = false;         // gains above 1 are clamped to 1

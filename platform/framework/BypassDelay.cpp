@@ -16,9 +16,15 @@ void BypassDelay::Clear() noexcept
 
 void BypassDelay::Write(int c, const double* input, int nFrames) noexcept
 {
+  // In runs up to the end of the line, then from its start again.
   double* line = mLines[static_cast<std::size_t>(c)].data();
-  for (int i = 0; i < nFrames; ++i)
-    line[(mWritePos + static_cast<std::uint32_t>(i)) & kMask] = input[i];
+  for (std::uint32_t i = 0, n = static_cast<std::uint32_t>(std::max(nFrames, 0)); i < n;)
+  {
+    const std::uint32_t position = (mWritePos + i) & kMask;
+    const std::uint32_t run = std::min(n - i, kSize - position);
+    std::copy_n(input + i, run, line + position);
+    i += run;
+  }
 }
 
 void BypassDelay::Read(int c, double* output, int nFrames, int latency) const noexcept

@@ -257,6 +257,22 @@ TEST(ConvolutionEngineTest, EqualImpulseChannelsMergeUnlessKeptApart)
   EXPECT_EQ(kept.ImpulseChannels(), 2);
 }
 
+TEST(ConvolutionEngineTest, AShorterSecondImpulseChannelReadsAsZerosPastItsEnd)
+{
+  // The partitions past the end of the shorter channel take the element-wise path, the others the
+  // vectorised one: both must give the numbers of the zero-padded impulse exactly.
+  const Signal left = Noise(1001, 11u, 0.002), right = Noise(701, 12u, 0.002);
+  Signal padded = right;
+  padded.resize(left.size(), 0.0);
+  ConvolutionEngine shorter, zeroPadded;
+  shorter.SetImpulse(MakeImpulse(left, &right), 256, 0, 0, false, true, false);
+  zeroPadded.SetImpulse(MakeImpulse(left, &padded), 256, 0, 0, false, true, false);
+  for (int c = 0; c < 2; ++c)
+    EXPECT_EQ(shorter.ImpulseFlags(c), zeroPadded.ImpulseFlags(c)) << "channel " << c;
+  const std::vector<Signal> inputs{Noise(5000, 13u), Noise(5000, 14u)};
+  EXPECT_EQ(Stream(shorter, inputs, true, 15u), Stream(zeroPadded, inputs, true, 15u));
+}
+
 TEST(ConvolutionEngineTest, SharedInputUsesOneTransformForBothChannels)
 {
   const Signal h0 = Noise(1000, 13u), h1 = Noise(1000, 14u);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -383,6 +384,51 @@ TEST(FftTiltEngineTest, InPlaceProcessingMatchesSeparateBuffers)
   EXPECT_EQ(a, reference[0]);
   EXPECT_EQ(b, reference[1]);
 }
+
+class TiltSharedDesignTest : public ::testing::TestWithParam<QualityMode>
+{
+};
+
+// When both channels get the same gains, the second channel's design is the first one's copied; it
+// must be exactly the design that the full computation gives that channel, which channel select 2
+// (only the second channel filtered) runs on its own.
+TEST_P(TiltSharedDesignTest, EqualsTheDesignOfTheChannelOnItsOwn)
+{
+  const auto [quality, mode] = GetParam();
+  FftTiltEngine shared, alone;
+  for (FftTiltEngine* engine : {&shared, &alone})
+  {
+    engine->Setup(quality, mode, 44100.0);
+    engine->mSlope = -4.5;
+    engine->mCenterFrequency = 700.0;
+  }
+  shared.mChannelSelect = 0;
+  alone.mChannelSelect = 2;
+  DesignOneBlock(shared);
+  DesignOneBlock(alone);
+  const auto same = [](const FftDoubleArray& a, const FftDoubleArray& b)
+  { return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0; };
+  EXPECT_TRUE(same(shared.mImpulses[1], alone.mImpulses[1]));
+  EXPECT_TRUE(same(shared.mImpulses[0], shared.mImpulses[1]));
+  EXPECT_TRUE(same(shared.mTransformBuffers[1], alone.mTransformBuffers[1]));
+  EXPECT_TRUE(same(shared.mGainSpectra[1], alone.mGainSpectra[1]));
+  if (mode == kNP)
+  {
+    EXPECT_TRUE(same(shared.mLogSpectra[1], alone.mLogSpectra[1]));
+  }
+
+  // The convolved output of the second channel is the same as well.
+  const Signal left = Noise(static_cast<std::size_t>(3 * shared.mBlockSize), 4u),
+               right = Noise(left.size(), 5u);
+  const std::vector<Signal> a = RunBlocks(shared, left, right), b = RunBlocks(alone, left, right);
+  EXPECT_EQ(a[1], b[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, TiltSharedDesignTest,
+    ::testing::Values(QualityMode{0, kLP}, QualityMode{3, kLP}, QualityMode{0, kNP}, QualityMode{2, kNP}),
+    [](const ::testing::TestParamInfo<QualityMode>& info)
+    { return std::string(info.param.mode == kLP ? "LP" : "NP") + std::to_string(info.param.quality); });
 
 TEST(FftTiltEngineTest, SteadySineAtABinIsScaledByItsGain)
 {

@@ -239,6 +239,19 @@ TEST_F(FftTest, PermutationTableHoldsTheOutputOrder)
   }
 }
 
+TEST_F(FftTest, PermutationTableEqualsTheScrambleRuleAtEverySize)
+{
+  // FftInit builds the larger orders from the smaller ones; the recursive rule is the reference.
+  std::vector<std::int32_t> plain(static_cast<std::size_t>(kFftMaxSize));
+  for (unsigned n = 16; n <= static_cast<unsigned>(kFftMaxSize); n *= 2)
+  {
+    std::fill_n(plain.begin(), n, -1);
+    FftFillPermutation(plain.data(), n);
+    ASSERT_TRUE(std::equal(plain.begin(), plain.begin() + n, FftPermuteTable(static_cast<int>(n))))
+        << "n = " << n;
+  }
+}
+
 TEST_F(FftTest, OnePeriodSinePutsItsEnergyAtBinsOneAndFifteen)
 {
   std::vector<double> x(32, 0.0);
