@@ -114,9 +114,7 @@ bool SetParameter(corvelhost::HostedPlugin& plugin, const std::string& text)
 {
   corvelhost::ParameterAssignment assignment;
   std::string error;
-  if (!corvelhost::ParseParameterAssignment(plugin.Instance(), text, assignment, error)) return false;
-  plugin.Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
-  return true;
+  return corvelhost::ApplyParameterAssignment(plugin.Instance(), text, assignment, error);
 }
 
 // The bundle in-process as a DAW runs it: loaded, the settings ("NAME=VALUE") made through the edit
