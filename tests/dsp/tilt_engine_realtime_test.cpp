@@ -4,6 +4,7 @@
 
 #include "dsp/FftTiltEngine.h"
 #include "dsp/PartitionedConvolutionEngine.h"
+#include "tests/dsp/TestNoise.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,7 @@ namespace
 {
 using corveltest::AllocationCounter;
 
-std::vector<double> Noise(std::size_t count, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> x(count);
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
+using dsp_test::Noise;
 
 TEST(RealtimeTest, CounterSeesAllocations)
 {
