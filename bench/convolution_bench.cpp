@@ -5,7 +5,9 @@
 // CPU time of the whole process. The summary prints the CPU time per second of audio and the ratio; the
 // goal is not slower than zita-convolver (ratio <= 1).
 
+#include "bench/BenchSupport.h"
 #include "dsp/PartitionedConvolutionEngine.h"
+#include "tools/TiltMeasurement.h"
 
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
@@ -15,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,20 +36,11 @@ std::vector<double> DecayingNoise(int count, unsigned seed)
   return x;
 }
 
-std::vector<double> Noise(int count, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  std::vector<double> x(static_cast<std::size_t>(count));
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
-
 struct Material
 {
   std::vector<double> impulse[2] = {DecayingNoise(kImpulseLength, 1u), DecayingNoise(kImpulseLength, 2u)};
-  std::vector<double> input[2] = {Noise(kRate, 3u), Noise(kRate, 4u)};
+  std::vector<double> input[2] = {corvelhost::WhiteNoise(kRate, 0.5, 3u),
+                                  corvelhost::WhiteNoise(kRate, 0.5, 4u)};
 };
 
 const Material& Shared()
@@ -146,44 +138,24 @@ void BM_Zita(benchmark::State& state)
 BENCHMARK(BM_Corvel)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Zita)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-class SummaryReporter : public benchmark::ConsoleReporter
+// Per host block, the CPU time of each side (all threads) and their ratio.
+void PrintSummary(const corvelbench::FigureReporter& reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
+  std::printf("\nStereo 8192-sample impulse, CPU ms per second of 48 kHz stereo audio (all threads)\n");
+  std::printf("%8s %12s %12s %10s\n", "block", "corvel", "zita", "ratio");
+  for (int block : {64, 512})
   {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        mCpuMs[run.run_name.str()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
+    const double ours = reporter.Find("BM_Corvel/" + std::to_string(block) + "/process_time");
+    const double zita = reporter.Find("BM_Zita/" + std::to_string(block) + "/process_time");
+    if (ours < 0 || zita < 0) continue;
+    std::printf("%8d %12.3f %12.3f %10.3f\n", block, ours, zita, ours / zita);
   }
-
-  void PrintSummary() const
-  {
-    std::printf("\nStereo 8192-sample impulse, CPU ms per second of 48 kHz stereo audio (all threads)\n");
-    std::printf("%8s %12s %12s %10s\n", "block", "corvel", "zita", "ratio");
-    for (int block : {64, 512})
-    {
-      const auto ours = mCpuMs.find("BM_Corvel/" + std::to_string(block) + "/process_time");
-      const auto zita = mCpuMs.find("BM_Zita/" + std::to_string(block) + "/process_time");
-      if (ours == mCpuMs.end() || zita == mCpuMs.end()) continue;
-      std::printf("%8d %12.3f %12.3f %10.3f\n", block, ours->second, zita->second,
-                  ours->second / zita->second);
-    }
-    std::printf("(ratio = corvel / zita-convolver; goal <= 1)\n");
-  }
-
-private:
-  std::map<std::string, double> mCpuMs;
-};
+  std::printf("(ratio = corvel / zita-convolver; goal <= 1)\n");
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  corvelbench::FigureReporter reporter([](const corvelbench::Run& run) { return run.GetAdjustedCPUTime(); });
+  return corvelbench::RunAndSummarise(argc, argv, reporter, [&] { PrintSummary(reporter); });
 }

@@ -3,6 +3,7 @@
 // both the tilt design and the convolution use the FFT. After the runs a table prints, per size, the
 // time of each and the ratio; the goal is at most 1.5 times FFTW's time from 256 to 8192.
 
+#include "bench/BenchSupport.h"
 #include "dsp/FftKernels.h"
 #include "dsp/FftTransform.h"
 
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,53 +94,27 @@ BENCHMARK(BM_Corvel)->Apply(AddSizes);
 BENCHMARK(BM_Fftw)->Apply(AddSizes);
 BENCHMARK(BM_CorvelGeneric)->Apply(AddSizes);
 
-// Keeps the per-run real time of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
+// Per size, the time of each kernel set and FFTW's, from each run's real time per round trip.
+void PrintSummary(const corvelbench::FigureReporter& reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
+  std::printf("\nFftTransform vs FFTW, forward + inverse, ns per round trip\n");
+  std::printf("%8s %12s %12s %12s %10s %10s\n", "size", "corvel", "fftw", "generic", "ratio", "generic/f");
+  for (int n : kSizes)
   {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        mNanoseconds[run.run_name.str()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    const double ours = reporter.Find("BM_Corvel/" + std::to_string(n));
+    const double fftw = reporter.Find("BM_Fftw/" + std::to_string(n));
+    const double generic = reporter.Find("BM_CorvelGeneric/" + std::to_string(n));
+    if (ours <= 0 || fftw <= 0) continue;
+    std::printf("%8d %12.1f %12.1f %12.1f %10.3f %10.3f%s\n", n, ours, fftw, generic, ours / fftw,
+                generic > 0 ? generic / fftw : 0.0, (n <= 8192 && ours / fftw > 1.5) ? "  over goal" : "");
   }
-
-  void PrintSummary() const
-  {
-    std::printf("\nFftTransform vs FFTW, forward + inverse, ns per round trip\n");
-    std::printf("%8s %12s %12s %12s %10s %10s\n", "size", "corvel", "fftw", "generic", "ratio", "generic/f");
-    for (int n : kSizes)
-    {
-      const double ours = Find("BM_Corvel/" + std::to_string(n));
-      const double fftw = Find("BM_Fftw/" + std::to_string(n));
-      const double generic = Find("BM_CorvelGeneric/" + std::to_string(n));
-      if (ours <= 0 || fftw <= 0) continue;
-      std::printf("%8d %12.1f %12.1f %12.1f %10.3f %10.3f%s\n", n, ours, fftw, generic, ours / fftw,
-                  generic > 0 ? generic / fftw : 0.0, (n <= 8192 && ours / fftw > 1.5) ? "  over goal" : "");
-    }
-    std::printf("(ratio = corvel time / FFTW time; goal <= 1.5 for 256 ... 8192; kernel set \"%s\")\n",
-                FftActiveKernels().mName);
-  }
-
-private:
-  double Find(const std::string& name) const
-  {
-    const auto it = mNanoseconds.find(name);
-    return it == mNanoseconds.end() ? -1.0 : it->second;
-  }
-
-  std::map<std::string, double> mNanoseconds;
-};
+  std::printf("(ratio = corvel time / FFTW time; goal <= 1.5 for 256 ... 8192; kernel set \"%s\")\n",
+              FftActiveKernels().mName);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  corvelbench::FigureReporter reporter([](const corvelbench::Run& run) { return run.GetAdjustedRealTime(); });
+  return corvelbench::RunAndSummarise(argc, argv, reporter, [&] { PrintSummary(reporter); });
 }

@@ -13,6 +13,7 @@
 // The summary after the run prints each figure and each ratio, as medians when the run is repeated
 // (--benchmark_repetitions).
 
+#include "bench/BenchSupport.h"
 #include "dsp/FftTiltEngine.h"
 #include "tools/AudioFile.h"
 #include "tools/HostedPlugin.h"
@@ -31,6 +32,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -112,9 +114,37 @@ bool SetParameter(corvelhost::HostedPlugin& plugin, const std::string& text)
 {
   corvelhost::ParameterAssignment assignment;
   std::string error;
-  if (!corvelhost::ParseParameterAssignment(plugin.Instance(), text, assignment, error)) return false;
-  plugin.Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
-  return true;
+  return corvelhost::ApplyParameterAssignment(plugin.Instance(), text, assignment, error);
+}
+
+// The bundle in-process as a DAW runs it: loaded, the settings ("NAME=VALUE") made through the edit
+// controller, processing started in blocks of kHostBlock. Null, with the benchmark skipped, when a
+// step fails.
+struct ProcessingBundle
+{
+  std::unique_ptr<corvelhost::HostedPlugin> plugin;
+  std::unique_ptr<corvelhost::ProcessingSession> session; // declared last: stops before the plug-in goes
+};
+
+std::unique_ptr<ProcessingBundle> StartBundle(benchmark::State& state,
+                                              const std::vector<std::string>& settings)
+{
+  auto bundle = std::make_unique<ProcessingBundle>();
+  std::string error;
+  bundle->plugin = corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, "corvel-host", error);
+  bool ready = bundle->plugin != nullptr;
+  for (const std::string& setting : settings)
+    ready = ready && SetParameter(*bundle->plugin, setting);
+  if (!ready)
+  {
+    state.SkipWithError(error.c_str());
+    return nullptr;
+  }
+  corvelhost::ProcessingSetup setup;
+  setup.maxBlockSize = kHostBlock;
+  bundle->session = std::make_unique<corvelhost::ProcessingSession>(bundle->plugin->Instance(), setup);
+  bundle->session->Start();
+  return bundle;
 }
 
 // Seconds of audio per second of work, for one iteration of kSeconds of audio.
@@ -129,19 +159,11 @@ void BM_Bundle(benchmark::State& state)
 {
   const int mode = static_cast<int>(state.range(0));
   const int quality = static_cast<int>(state.range(1));
-  std::string error;
-  auto plugin = corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, "corvel-host", error);
-  if (!plugin || !SetParameter(*plugin, std::string("Filter Mode=") + kModeNames[mode]) ||
-      !SetParameter(*plugin, std::string("Quality=") + kQualityNames[quality]) ||
-      !SetParameter(*plugin, "Slope=75"))
-  {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  corvelhost::ProcessingSetup setup;
-  setup.maxBlockSize = kHostBlock;
-  corvelhost::ProcessingSession session(plugin->Instance(), setup);
-  session.Start();
+  const std::unique_ptr<ProcessingBundle> bundle =
+      StartBundle(state, {std::string("Filter Mode=") + kModeNames[mode],
+                          std::string("Quality=") + kQualityNames[quality], "Slope=75"});
+  if (!bundle) return;
+  corvelhost::ProcessingSession& session = *bundle->session;
   const auto& noise = Noise();
   std::vector<double> left(kHostBlock), right(kHostBlock);
   double* out[2] = {left.data(), right.data()};
@@ -305,17 +327,10 @@ void BM_FilterModeSwitchBlock(benchmark::State& state)
 {
   const int quality = static_cast<int>(state.range(0));
   const bool switching = state.range(1) != 0;
-  std::string error;
-  auto plugin = corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, "corvel-host", error);
-  if (!plugin || !SetParameter(*plugin, std::string("Quality=") + kQualityNames[quality]))
-  {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  corvelhost::ProcessingSetup setup;
-  setup.maxBlockSize = kHostBlock;
-  corvelhost::ProcessingSession session(plugin->Instance(), setup);
-  session.Start();
+  const std::unique_ptr<ProcessingBundle> bundle =
+      StartBundle(state, {std::string("Quality=") + kQualityNames[quality]});
+  if (!bundle) return;
+  corvelhost::ProcessingSession& session = *bundle->session;
   const auto& noise = Noise();
   std::vector<double> left(kHostBlock), right(kHostBlock);
   double* out[2] = {left.data(), right.data()};
@@ -491,12 +506,8 @@ private:
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(NoiseFile().parent_path());
-  return 0;
+  const int status = corvelbench::RunAndSummarise(argc, argv, reporter, [&] { reporter.PrintSummary(); });
+  if (status == 0) std::filesystem::remove_all(NoiseFile().parent_path());
+  return status;
 }

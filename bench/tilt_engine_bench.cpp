@@ -2,14 +2,14 @@
 // 512 samples, for every "Quality" in "LP" and "NP". The summary prints each as a multiple of real time
 // (one second divided by the time it took).
 
+#include "bench/BenchSupport.h"
 #include "dsp/FftTiltEngine.h"
+#include "tools/TiltMeasurement.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,21 +19,12 @@ constexpr int kRate = 48000;
 constexpr int kHostBlock = 512;
 const char* const kQualityNames[] = {"Low", "Eco", "Medium", "High", "Max"};
 
-std::vector<double> Noise(unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-0.5, 0.5);
-  std::vector<double> x(kRate);
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
-
 void BM_Tilt(benchmark::State& state)
 {
   const int quality = static_cast<int>(state.range(0));
   const int mode = static_cast<int>(state.range(1));
-  const std::vector<double> left = Noise(1u), right = Noise(2u);
+  const std::vector<double> left = corvelhost::WhiteNoise(kRate, 0.5, 1u),
+                            right = corvelhost::WhiteNoise(kRate, 0.5, 2u);
   std::vector<double> outLeft(kRate), outRight(kRate);
   FftTiltEngine engine;
   engine.Setup(quality, mode, kRate);
@@ -59,50 +50,34 @@ BENCHMARK(BM_Tilt)
     ->ArgNames({"quality", "mode"})
     ->Unit(benchmark::kMillisecond);
 
-class SummaryReporter : public benchmark::ConsoleReporter
+// Per "Quality" and mode, one second of audio divided by the seconds it took.
+void PrintSummary(const corvelbench::FigureReporter& reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
+  std::printf("\nFftTiltEngine, one second of 48 kHz stereo in blocks of %d: multiples of real time\n",
+              kHostBlock);
+  std::printf("%8s %10s %10s\n", "Quality", "LP", "NP");
+  for (int quality = 0; quality < 5; ++quality)
   {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        mSeconds[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintSummary() const
-  {
-    std::printf("\nFftTiltEngine, one second of 48 kHz stereo in blocks of %d: multiples of real time\n",
-                kHostBlock);
-    std::printf("%8s %10s %10s\n", "Quality", "LP", "NP");
-    for (int quality = 0; quality < 5; ++quality)
+    std::printf("%8s", kQualityNames[quality]);
+    for (int mode = 0; mode < 2; ++mode)
     {
-      std::printf("%8s", kQualityNames[quality]);
-      for (int mode = 0; mode < 2; ++mode)
-      {
-        const auto it =
-            mSeconds.find("BM_Tilt/quality:" + std::to_string(quality) + "/mode:" + std::to_string(mode));
-        if (it == mSeconds.end() || it->second <= 0)
-          std::printf(" %10s", "-");
-        else
-          std::printf(" %9.0fx", 1.0 / it->second);
-      }
-      std::printf("\n");
+      const double seconds =
+          reporter.Find("BM_Tilt/quality:" + std::to_string(quality) + "/mode:" + std::to_string(mode));
+      if (seconds <= 0)
+        std::printf(" %10s", "-");
+      else
+        std::printf(" %9.0fx", 1.0 / seconds);
     }
+    std::printf("\n");
   }
-
-private:
-  std::map<std::string, double> mSeconds;
-};
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  // Seconds per iteration, whatever unit the table shows.
+  corvelbench::FigureReporter reporter(
+      [](const corvelbench::Run& run)
+      { return run.real_accumulated_time / static_cast<double>(run.iterations); });
+  return corvelbench::RunAndSummarise(argc, argv, reporter, [&] { PrintSummary(reporter); });
 }

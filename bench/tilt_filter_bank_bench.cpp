@@ -2,14 +2,14 @@
 // side by side with a plain direct-form-I cascade of the same four sections and output gain (the
 // floor any implementation of this filter meets). The ratio of the two is printed after the run.
 
+#include "bench/BenchSupport.h"
 #include "dsp/TiltFilterBank.h"
+#include "tools/TiltMeasurement.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,12 +22,7 @@ constexpr int kTiltSections = 4;
 
 std::vector<double> Noise()
 {
-  std::mt19937 generator(1234);
-  std::uniform_real_distribution<double> distribution(-1.0, 1.0);
-  std::vector<double> samples(kSecondOfAudio);
-  for (double& s : samples)
-    s = distribution(generator);
-  return samples;
+  return corvelhost::WhiteNoise(kSecondOfAudio, 1.0, 1234);
 }
 
 // +6 dB per octave around 1 kHz: slope x 2.5 is the shelf gain.
@@ -100,41 +95,21 @@ void BM_NaiveCascade(benchmark::State& state)
 BENCHMARK(BM_TiltFilterBank)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NaiveCascade)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table and keeps the time per iteration of each run for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+// The bank's time over the plain cascade's, from the runs of a single measurement.
+void PrintRatio(const corvelbench::FigureReporter& reporter)
 {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        mSecondsPerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio() const
-  {
-    const auto bank = mSecondsPerIteration.find("BM_TiltFilterBank");
-    const auto naive = mSecondsPerIteration.find("BM_NaiveCascade");
-    if (bank == mSecondsPerIteration.end() || naive == mSecondsPerIteration.end() || naive->second <= 0.0)
-      return;
-    std::printf("TiltFilterBank / naive cascade time ratio: %.3f (goal: at most 1.3)\n",
-                bank->second / naive->second);
-  }
-
-private:
-  std::map<std::string, double> mSecondsPerIteration;
-};
+  const double bank = reporter.Find("BM_TiltFilterBank");
+  const double naive = reporter.Find("BM_NaiveCascade");
+  if (bank < 0 || naive <= 0.0) return;
+  std::printf("TiltFilterBank / naive cascade time ratio: %.3f (goal: at most 1.3)\n", bank / naive);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  corvelbench::FigureReporter reporter(
+      [](const corvelbench::Run& run) { return run.GetAdjustedRealTime(); }, [](const corvelbench::Run& run)
+      { return run.run_type == corvelbench::Run::RT_Iteration && run.iterations > 0; });
+  return corvelbench::RunAndSummarise(argc, argv, reporter, [&] { PrintRatio(reporter); });
 }

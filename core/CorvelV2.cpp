@@ -11,58 +11,62 @@
 // DSP is set up only after the parameters hold their defaults, and the editor scale is taken only
 // after the default preset file had its say.
 CorvelV2::CorvelV2(const InstanceInfo& info)
-    // 1. The plug-in base creates the fifteen host parameters (not yet defined) and the preset slot,
-    //    reports a latency of 0 and starts the 20 ms idle timer.
+    // The plug-in base first: it creates the fifteen host parameters (not defined yet) and the
+    // preset slot, reports a latency of 0 and starts the 20 ms idle timer. Everything below works
+    // on what it made.
     : PlugVST3Binding(info, MakePluginConfig()),
-      // 2. The mixins' data starts empty (their member initialisers); the preset mixins are handed
-      //    the plug-in.
+      // The preset mixins are handed the plug-in they read and write; their own data starts empty
+      // (member initialisers).
       IXMLPreset(static_cast<IPlugVST3&>(*this)), IExtSerializer(*this, static_cast<IXMLPreset&>(*this))
-// 3. Own members take the defaults of their initialisers, the mutex is ready.
+// Our own members then take the defaults of their initialisers: the mutex is ready, the two "ZD"
+// filter banks are built (first, then second), there are no menu-only parameters yet
+// (mMenuParamBaseId -1), and the preset lists start empty with their "Init" record named "empty".
 {
-  // 4. The two "ZD" filter banks were constructed, first then second (members).
-  // 5. Menu-only parameters: none yet, mMenuParamBaseId -1 (member initialisers); the preset lists
-  //    start empty with their "Init" record named "empty".
-  // 6.
+  // The data folders before anything that reads from them: "plugin.ini" just below, the default
+  // preset file at the end. The paths mixin is told its plug-in before it lays them out.
   mPlug = this;
   InitDataFolders();
-  // 7. Presets are appended and the state uses the preset parameter list from here on.
+  // Before the parameters are defined: the "Init" preset they make is appended as a slot of its
+  // own, and from here on the state carries the preset parameter list.
   mAppendPresets = true;
   mStateParamList = kPresetParamList;
-  // 8. "HasUI" = 0 in "plugin.ini" clears the has-editor flag; the host is still offered the editor.
+  // "HasUI" = 0 in "plugin.ini" clears the has-editor flag; the host is still offered the editor.
   if (ReadIniInt("GUI", "HasUI", 1) == 0) SetHasUI(false);
-  // 9. The random generator is seeded from the processor clock.
+  // The C library's random generator is seeded from the processor clock, so that instances do not
+  // draw the same numbers.
   std::srand(static_cast<unsigned>(std::clock()));
-  // 10.
+  // The DSP is designed for the rate and block size the base starts with; the requests the idle
+  // handler serves (About, update check, clip indicator) start cleared.
   mLastSampleRate = GetSampleRate();
   mLastBlockSize = GetBlockSize();
   mAboutRequested.store(false, std::memory_order_relaxed);
   mUpdateCheckRequested.store(false, std::memory_order_relaxed);
   mClipLedUpdate.store(false, std::memory_order_relaxed);
-  // 11.
+  // The parameters take the members' defaults and make the "Init" preset from them; the DSP is set
+  // up from those values.
   InitParameters();
-  // 12.
   InitDSP();
-  // 13. The default preset file, when one exists, replaces the "Init" values (without notifying
-  //     the handler: initialisation hands every parameter to it later).
+  // The default preset file, when one exists, replaces the "Init" values (without notifying the
+  // handler: initialisation hands every parameter to it later).
   LoadDefaultPreset(std::string(mPresetFolder), false, false, nullptr);
-  // 14.
+  // The editor scale follows "GUI Scale" as the default preset left it.
   mGUIScale = GetParam(kGUIScale)->Value();
-  // 15. Seam for the editor: the editor factory and the layout function are stored in the plug-in
-  //     base's two editor slots.
+  // No editor is made here: the graphics layer, once there is one, attaches its open editor to the
+  // plug-in base (AttachUI, see IEditorUI.h), which is the editor's way in.
 }
 
 CorvelV2::~CorvelV2()
 {
-  // 1. The FFT tilt engine releases its buffers and its convolution engine.
+  // The FFT tilt engine first, with its buffers and its convolution engine.
   mTiltEngine.reset();
-  // 2. Menu-only parameters, each with its display texts and shape.
+  // Then the menu-only parameters, each with its display texts and shape; the preset lists; and the
+  // menu list's own storage.
   mMenuParams.clear();
-  // 3. The preset lists, then the menu list's storage.
   mPresetLists.Clear();
   mMenuParams.shrink_to_fit();
-  // 4.-8. Members and bases go in reverse order of declaration: the filter banks (second, then
-  //       first), the dry delay buffers (second, then first), the mutex, the mixins' strings and
-  //       last the plug-in base.
+  // The rest goes in reverse order of declaration: the filter banks (second, then first), the dry
+  // delay buffers (second, then first), the mutex, the mixins' strings and last the plug-in base,
+  // which stops its idle timer.
 }
 
 bool CorvelV2::SerializeState(IByteChunk& chunk) const

@@ -42,6 +42,35 @@ bool ReportsLatencyOnParameterChange(int hostId, EAPI api)
   }
 }
 
+// The channel mode on the processed pair, alike for every filter mode: "Left" and "Right" process
+// one side and let the other through dry; "Mid" and "Side" processed the encoded pair, which is
+// decoded back to left and right here. Decoding needs the pair; a single channel is its own mid and
+// keeps its wet signal.
+[[gnu::always_inline]] inline void ApplyChannelMode(int32_t channelMode, bool twoChannel, double& wl,
+                                                    double& wr, double dl, double dr) noexcept
+{
+  switch (channelMode)
+  {
+  case kChanLeft:
+    wr = dr;
+    break;
+  case kChanRight:
+    wl = dl;
+    break;
+  case kChanMid:
+  case kChanSide:
+    if (twoChannel)
+    {
+      const double mid = wl;
+      wl = mid + wr;
+      wr = mid - wr;
+    }
+    break;
+  default:
+    break;
+  }
+}
+
 } // namespace
 
 void CorvelV2::InitDSP()
@@ -284,28 +313,7 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
                      wr = out1[i];
                      dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
                      dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
-                     switch (channelMode)
-                     {
-                     case kChanLeft:
-                       wr = dr;
-                       break;
-                     case kChanRight:
-                       wl = dl;
-                       break;
-                     case kChanMid:
-                     case kChanSide:
-                       // Decoding needs the pair; a single channel is its own mid and keeps its wet
-                       // signal.
-                       if (twoChannel)
-                       {
-                         const double mid = wl;
-                         wl = mid + wr;
-                         wr = mid - wr;
-                       }
-                       break;
-                     default:
-                       break;
-                     }
+                     ApplyChannelMode(channelMode, twoChannel, wl, wr, dl, dr);
                      if (divideByUnitGain)
                      {
                        wl /= unitGain;
@@ -325,31 +333,9 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
                    {
                      dl = in0[i];
                      dr = in1[i];
-                     const double y0 = wet0[i];
-                     const double y1 = wet1[i];
-                     wl = y0;
-                     wr = y1;
-                     switch (channelMode)
-                     {
-                     case kChanLeft:
-                       wr = dr;
-                       break;
-                     case kChanRight:
-                       wl = dl;
-                       break;
-                     case kChanMid:
-                     case kChanSide:
-                       // Decoding needs the pair; a single channel is its own mid and keeps its wet
-                       // signal.
-                       if (twoChannel)
-                       {
-                         wl = y0 + y1;
-                         wr = y0 - y1;
-                       }
-                       break;
-                     default:
-                       break;
-                     }
+                     wl = wet0[i];
+                     wr = wet1[i];
+                     ApplyChannelMode(channelMode, twoChannel, wl, wr, dl, dr);
                    });
   }
   else

@@ -505,7 +505,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
   {
     if (mOutput[c].AvailableSamples() >= wanted) break;
 
-    // 1-2. The newest slot of the ring; the block is staged in the work area.
+    // The newest slot of the ring; the block is staged in the work area.
     AdvanceRing(c);
     const std::int32_t h = mHistoryPos[c];
     double* slot = mInputSpectra[c].data() + static_cast<std::size_t>(h) * slotDoubles;
@@ -514,7 +514,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     mInput[c].CopyOut(staged, blockBytes);
     mInput[c].Advance(blockBytes);
 
-    // 3. Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
+    // Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
     bool shared = false;
     bool signal = false;
     if (paired)
@@ -540,13 +540,13 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
 
-    // 4-5. Zero padding and transform; silent blocks under a silent list are neither.
+    // Zero padding and transform; silent blocks under a silent list are neither.
     if (signal || !silentList) std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
     if (signal) FftTransform(slot, s, 0);
     const std::uint8_t blockFlag = !signal ? kSilent : (shared ? kSharedOnly : kSignal);
     if (silentList) mInputFlags[c][static_cast<std::size_t>(h)] = blockFlag;
 
-    // 6. A shared block also completes the next channel's ring.
+    // A shared block also completes the next channel's ring.
     std::uint8_t required = kSignal;
     if (shared)
     {
@@ -563,7 +563,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       required = kSharedOnly;
     }
 
-    // 7-8. Sum of products over the partitions, then back to the time domain.
+    // Sum of products over the partitions, then back to the time domain.
     int products = 0;
     const double* partitionsBase = mImpulseSpectra[i].data();
     for (std::int32_t v = 0; v < partitions; ++v)
@@ -585,7 +585,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     else
       std::fill(work, work + slotDoubles, 0.0);
 
-    // 9. Overlap-add: the first half completes this block, the second half waits for the next.
+    // Overlap-add: the first half completes this block, the second half waits for the next.
     double* out = mOutput[c].Append(nullptr, blockBytes) ? Tail(mOutput[c], p) : nullptr;
     OverlapAdd<0>(out, mOverlap[c].data(), work, p);
     if (paired || shared)

@@ -146,14 +146,14 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
 {
   const std::int32_t bigN = mBlockSize, half = bigN / 2;
 
-  // 1. Pivot bin.
+  // The pivot bin: the bin of the centre frequency, at least bin 1.
   const double binWidth = mSampleRate * 0.5 / half;
   double pivot = std::trunc(mCenterFrequency / binWidth);
   if (!(pivot >= 1.0)) // also catches NaN
     pivot = 1.0;
   const double pivotLog2 = std::log(pivot) / kLn2;
 
-  // 2-6. Gain law, limit, channel select, both spectra real and even; the unit-gain factor.
+  // Gain law, limit, channel select, both spectra real and even; the unit-gain factor.
   double gainSum = 0.0;
   const double* binLog2 = mBinLog2.data();
   for (std::int32_t k = 0; k <= half; ++k)
@@ -184,7 +184,7 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
   const bool sameGains = std::memcmp(mGainSpectra[0].data(), mGainSpectra[1].data(), spectrumBytes) == 0;
   const int designed = sameGains ? 1 : kChannels;
 
-  // 7. "NP": same magnitudes, minimum phase.
+  // "NP": same magnitudes, minimum phase.
   if (!mLinearPhase)
   {
     for (int c = 0; c < designed; ++c)
@@ -214,7 +214,7 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
     }
   }
 
-  // 8-10. To the time domain; "LP" rotates by N/2 so the zero-phase impulse becomes causal. The rotation
+  // To the time domain; "LP" rotates by N/2 so the zero-phase impulse becomes causal. The rotation
   // writes each tap straight to its place, without a temporary array.
   const std::int32_t* order = FftPermuteTable(bigN);
   const double scale = 1.0 / bigN;
@@ -242,12 +242,12 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
     std::copy(mImpulses[0].begin(), mImpulses[0].end(), mImpulses[1].begin());
   }
 
-  // 11. Swap the impulses under the running convolution.
+  // Swap the impulses under the running convolution.
   for (int c = 0; c < kChannels; ++c)
     std::copy(mImpulses[c].begin(), mImpulses[c].end(), mImpulseBuffer.mChannelData[c].begin());
   mConvolver.UpdateImpulse(mImpulseBuffer, 0, KnownBlockSize(bigN), 0, 0, kLatencyAllowed, true);
 
-  // 12-15. Convolve the block (both channels, separately even when equal); keep the block length when
+  // Convolve the block (both channels, separately even when equal); keep the block length when
   // fewer samples come back.
   mConvolver.Add(inputs, frames, kChannels);
   const std::int32_t ready = std::min(mConvolver.Avail(frames, true), frames);

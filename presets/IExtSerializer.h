@@ -17,7 +17,7 @@
 // Main thread only; no lock (parameter values are read and written atomically).
 #include "platform/framework/IByteChunk.h"
 #include "presets/PresetListHolder.h"
-#include "presets/PresetParamSpec.h"
+#include "presets/PresetParamList.h"
 
 #include <initializer_list>
 #include <string>

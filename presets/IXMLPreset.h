@@ -12,7 +12,7 @@
 // result false (0 for ReadStateXML), and what was applied before a failure stays applied.
 #include "platform/framework/IByteChunk.h"
 #include "presets/PresetDocument.h"
-#include "presets/PresetParamSpec.h"
+#include "presets/PresetParamList.h"
 
 #include <span>
 #include <string>

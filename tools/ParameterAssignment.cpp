@@ -74,4 +74,12 @@ bool ParseParameterAssignment(const PluginInstance& instance, const std::string&
   return true;
 }
 
+bool ApplyParameterAssignment(PluginInstance& instance, const std::string& text, ParameterAssignment& applied,
+                              std::string& error)
+{
+  if (!ParseParameterAssignment(instance, text, applied, error)) return false;
+  instance.Controller()->setParamNormalized(applied.id, applied.normalized);
+  return true;
+}
+
 } // namespace corvelhost

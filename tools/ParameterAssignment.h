@@ -21,4 +21,9 @@ struct ParameterAssignment
 bool ParseParameterAssignment(const PluginInstance& instance, const std::string& text,
                               ParameterAssignment& out, std::string& error);
 
+// Parses the text and sets the value through the edit controller, as a host's own editor sets it.
+// False with the reason in error, and nothing set, when the text does not fit.
+bool ApplyParameterAssignment(PluginInstance& instance, const std::string& text, ParameterAssignment& applied,
+                              std::string& error);
+
 } // namespace corvelhost

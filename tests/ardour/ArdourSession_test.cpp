@@ -15,6 +15,7 @@
 // One more session keeps the plug-in's state: saved, closed and loaded again, it must bring back
 // every parameter through the plug-in's own state chunk, also those Ardour does not list (they come
 // from a default preset file present only while the session is made).
+#include "tests/support/HostProcess.h"
 #include "tools/AudioFile.h"
 #include "tools/TiltMeasurement.h"
 
@@ -47,20 +48,8 @@ constexpr int kNoiseFrames = 3 * 48000;
 constexpr char kExportPresetId[] = "3f0d6a52-1c1e-4f55-9a43-6b0c7e2d9a10";
 constexpr auto kTimeout = std::chrono::seconds(180);
 
-struct RunResult
-{
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using corveltest::ProcessResult;
+using corveltest::ReadTextFile;
 
 void WriteFile(const fs::path& path, const std::string& text)
 {
@@ -70,8 +59,8 @@ void WriteFile(const fs::path& path, const std::string& text)
 
 // Runs a program with an argument vector and an environment of its own (no shell); output goes
 // through files; a program that hangs is killed after the time-out.
-RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                     const fs::path& folder)
+ProcessResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                         const fs::path& folder)
 {
   const fs::path outPath = folder / "stdout.txt";
   const fs::path errPath = folder / "stderr.txt";
@@ -90,7 +79,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
     envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  RunResult result;
+  ProcessResult result;
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
   {
@@ -109,9 +98,26 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
+  result.out = ReadTextFile(outPath);
+  result.err = ReadTextFile(errPath);
   return result;
+}
+
+// A tool's output as its lines, each split at its tabs (the Lua scripts print their results so).
+std::vector<std::vector<std::string>> TabSeparatedLines(const std::string& text)
+{
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream input(text);
+  std::string line;
+  while (std::getline(input, line))
+  {
+    std::vector<std::string>& fields = lines.emplace_back();
+    std::istringstream parts(line);
+    std::string field;
+    while (std::getline(parts, field, '\t'))
+      fields.push_back(field);
+  }
+  return lines;
 }
 
 // The offset at which the reference export holds the noise file (the file player's offset).
@@ -245,7 +251,7 @@ protected:
       fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
     sScan = RunProgram({CORVEL_ARDOUR_VST3_SCANNER, "-f", "-v", bundle.string()}, sEnvironment, sRoot);
     for (const auto& entry : fs::recursive_directory_iterator(cache))
-      if (entry.path().extension() == ".v3i") sScanCache = ReadFile(entry.path());
+      if (entry.path().extension() == ".v3i") sScanCache = ReadTextFile(entry.path());
 
     // The noise, the file player that plays it and a 32-bit float WAV export preset.
     corvelhost::AudioData noise;
@@ -255,7 +261,7 @@ protected:
     std::string error;
     if (!corvelhost::WriteAudioFile((sRoot / "noise.wav").string(), noise, error)) ADD_FAILURE() << error;
     sNoise = noise.channels;
-    std::string player = ReadFile(CORVEL_ARDOUR_PLAYER_SCRIPT);
+    std::string player = ReadTextFile(CORVEL_ARDOUR_PLAYER_SCRIPT);
     const std::string placeholder = "@NOISE_FILE@";
     player.replace(player.find(placeholder), placeholder.size(), (sRoot / "noise.wav").string());
     WriteFile(config / "ardour7" / "scripts" / "corvel_test_player.lua", player);
@@ -293,30 +299,23 @@ protected:
       std::vector<std::string> args = {CORVEL_ARDOUR_LUA, "--", CORVEL_ARDOUR_STATE_SCRIPT, session.string(),
                                        "save"};
       args.insert(args.end(), steps.begin(), steps.end());
-      const RunResult save = RunProgram(args, sEnvironment, sRoot);
+      const ProcessResult save = RunProgram(args, sEnvironment, sRoot);
       fs::remove(defaultPreset);
       trip.log = "save: exit " + std::to_string(save.exitCode) + "\n" + save.out + save.err;
       if (save.out.find("SAVED\tsave") == std::string::npos) continue;
 
-      const RunResult reload =
+      const ProcessResult reload =
           RunProgram({CORVEL_ARDOUR_LUA, "--", CORVEL_ARDOUR_STATE_SCRIPT, session.string(), "reload"},
                      sEnvironment, sRoot);
       trip.log += "reload: exit " + std::to_string(reload.exitCode) + "\n" + reload.out + reload.err;
-      std::istringstream lines(reload.out);
-      std::string line;
-      while (std::getline(lines, line))
+      for (const std::vector<std::string>& fields : TabSeparatedLines(reload.out))
       {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '\t'))
-          fields.push_back(field);
         if (fields.size() == 3 && fields[0] == "VALUE")
           trip.listedAfterReload[fields[1]] = std::stod(fields[2]);
         if (fields.size() == 2 && fields[0] == "LATENCY") trip.latencyAfterReload = std::stoi(fields[1]);
         if (fields.size() == 2 && fields[0] == "SAVED") trip.done = true;
       }
-      trip.savedXml = StateXmlInSession(ReadFile(session / "corvel.ardour"));
+      trip.savedXml = StateXmlInSession(ReadTextFile(session / "corvel.ardour"));
     }
     return trip;
   }
@@ -338,17 +337,10 @@ protected:
                                        kExportPresetId,
                                        name};
       args.insert(args.end(), steps.begin(), steps.end());
-      const RunResult run = RunProgram(args, sEnvironment, sRoot);
+      const ProcessResult run = RunProgram(args, sEnvironment, sRoot);
       scenario.log = "exit " + std::to_string(run.exitCode) + "\n" + run.out + run.err;
-      std::istringstream lines(run.out);
-      std::string line;
-      while (std::getline(lines, line))
+      for (const std::vector<std::string>& fields : TabSeparatedLines(run.out))
       {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '\t'))
-          fields.push_back(field);
         if (fields.size() == 3 && fields[0] == "PARAM") scenario.params.push_back(fields[2]);
         if (fields.size() == 3 && fields[0] == "LATENCY") scenario.latencies.push_back(std::stoi(fields[2]));
         if (fields.size() == 2 && fields[0] == "EXPORT" && fields[1] == name)
@@ -383,7 +375,7 @@ protected:
 
   static inline fs::path sRoot;
   static inline std::vector<std::string> sEnvironment;
-  static inline RunResult sScan;
+  static inline ProcessResult sScan;
   static inline std::string sScanCache;
   static inline std::vector<std::vector<double>> sNoise;
   static inline Scenario sFlat, sNp, sZd, sLp, sReference;

@@ -1,4 +1,6 @@
 #include "dsp/ConvolutionEngine.h"
+#include "tests/dsp/ConvolutionTestSupport.h"
+#include "tests/dsp/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +16,18 @@ namespace
 {
 using Signal = std::vector<double>;
 
-Signal Noise(std::size_t count, unsigned seed, double decay = 0.0)
+using dsp_test::DirectConvolution;
+using dsp_test::ExpectMatches;
+using dsp_test::MakeImpulse;
+using dsp_test::Noise;
+
+// Noise that dies away by exp(-decay) per sample, as an impulse response does.
+Signal DecayingNoise(std::size_t count, unsigned seed, double decay)
 {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  Signal x(count);
+  Signal x = Noise(count, seed);
   for (std::size_t i = 0; i < count; ++i)
-    x[i] = dist(rng) * std::exp(-decay * static_cast<double>(i));
+    x[i] *= std::exp(-decay * static_cast<double>(i));
   return x;
-}
-
-// y[j] = sum_m h[m] x[j - m], as long as x.
-Signal DirectConvolution(const Signal& x, const Signal& h)
-{
-  Signal y(x.size(), 0.0);
-  for (std::size_t j = 0; j < x.size(); ++j)
-    for (std::size_t m = 0; m < h.size() && m <= j; ++m)
-      y[j] += h[m] * x[j - m];
-  return y;
-}
-
-ImpulseBuffer MakeImpulse(const Signal& left, const Signal* right = nullptr)
-{
-  ImpulseBuffer impulse;
-  impulse.mChannelData[0] = left;
-  if (right)
-  {
-    impulse.SetNumChannels(2);
-    impulse.mChannelData[1] = *right;
-  }
-  return impulse;
 }
 
 // Feeds the inputs in blocks of random size and collects every output sample the engine offers.
@@ -70,16 +54,21 @@ std::vector<Signal> Stream(ConvolutionEngine& engine, const std::vector<Signal>&
   return outputs;
 }
 
-void ExpectMatches(const Signal& got, const Signal& expected, const std::string& what)
+// Feeds the stereo input in blocks of p samples, sharing equal blocks; every block must give p
+// samples back.
+void StreamInBlocksOf(int p, ConvolutionEngine& engine, const Signal& left, const Signal& right,
+                      std::vector<Signal>& out)
 {
-  ASSERT_LE(got.size(), expected.size()) << what;
-  double peak = 1e-30, error = 0;
-  for (std::size_t i = 0; i < got.size(); ++i)
+  out.assign(2, Signal());
+  for (std::size_t start = 0; start + static_cast<std::size_t>(p) <= left.size(); start += p)
   {
-    peak = std::max(peak, std::abs(expected[i]));
-    error = std::max(error, std::abs(got[i] - expected[i]));
+    const double* buffers[2] = {left.data() + start, right.data() + start};
+    engine.Add(buffers, p, 2);
+    ASSERT_EQ(engine.Avail(p, false), p);
+    for (int c = 0; c < 2; ++c)
+      out[c].insert(out[c].end(), engine.GetOutput()[c], engine.GetOutput()[c] + p);
+    engine.Advance(p);
   }
-  EXPECT_LT(error / peak, 1e-12) << what << " (" << got.size() << " samples)";
 }
 
 struct StreamCase
@@ -107,7 +96,7 @@ class ConvolutionStreamTest : public ::testing::TestWithParam<StreamCase>
 TEST_P(ConvolutionStreamTest, MatchesDirectConvolution)
 {
   const StreamCase& p = GetParam();
-  const Signal h0 = Noise(static_cast<std::size_t>(p.impulseLength), 11u, 3.0 / p.impulseLength);
+  const Signal h0 = DecayingNoise(static_cast<std::size_t>(p.impulseLength), 11u, 3.0 / p.impulseLength);
   const Signal h1 = p.identicalImpulseChannels ? h0 : Noise(static_cast<std::size_t>(p.impulseLength), 12u);
   const ImpulseBuffer impulse = MakeImpulse(h0, p.impulseChannels == 2 ? &h1 : nullptr);
 
@@ -261,7 +250,7 @@ TEST(ConvolutionEngineTest, AShorterSecondImpulseChannelReadsAsZerosPastItsEnd)
 {
   // The partitions past the end of the shorter channel take the element-wise path, the others the
   // vectorised one: both must give the numbers of the zero-padded impulse exactly.
-  const Signal left = Noise(1001, 11u, 0.002), right = Noise(701, 12u, 0.002);
+  const Signal left = DecayingNoise(1001, 11u, 0.002), right = DecayingNoise(701, 12u, 0.002);
   Signal padded = right;
   padded.resize(left.size(), 0.0);
   ConvolutionEngine shorter, zeroPadded;
@@ -296,16 +285,8 @@ TEST(ConvolutionEngineTest, SharedInputAfterAChannelOnlySilentOnTheLeftKeepsTheR
   std::fill(left.begin() + 4 * p, left.begin() + 5 * p, 0.0);
   ConvolutionEngine engine;
   engine.SetImpulse(MakeImpulse(h0, &h1), 2 * p, 0, 0, false, true, false);
-  std::vector<Signal> out(2);
-  for (int block = 0; block < 16; ++block)
-  {
-    const double* buffers[2] = {left.data() + block * p, right.data() + block * p};
-    engine.Add(buffers, p, 2);
-    ASSERT_EQ(engine.Avail(p, false), p);
-    for (int c = 0; c < 2; ++c)
-      out[c].insert(out[c].end(), engine.GetOutput()[c], engine.GetOutput()[c] + p);
-    engine.Advance(p);
-  }
+  std::vector<Signal> out;
+  ASSERT_NO_FATAL_FAILURE(StreamInBlocksOf(p, engine, left, right, out));
   ExpectMatches(out[0], DirectConvolution(left, h0), "left");
   ExpectMatches(out[1], DirectConvolution(right, h1), "right");
 }
@@ -322,16 +303,8 @@ TEST(ConvolutionEngineTest, ChannelsThatStopSharingKeepTheSharedBlocksInTheirSum
   std::copy(other.begin(), other.end(), right.begin() + 6 * p);
   ConvolutionEngine engine;
   engine.SetImpulse(MakeImpulse(h0, &h1), 2 * p, 0, 0, false, true, false);
-  std::vector<Signal> out(2);
-  for (int block = 0; block < 16; ++block)
-  {
-    const double* buffers[2] = {left.data() + block * p, right.data() + block * p};
-    engine.Add(buffers, p, 2);
-    ASSERT_EQ(engine.Avail(p, false), p);
-    for (int c = 0; c < 2; ++c)
-      out[c].insert(out[c].end(), engine.GetOutput()[c], engine.GetOutput()[c] + p);
-    engine.Advance(p);
-  }
+  std::vector<Signal> out;
+  ASSERT_NO_FATAL_FAILURE(StreamInBlocksOf(p, engine, left, right, out));
   ExpectMatches(out[0], DirectConvolution(left, h0), "left");
   ExpectMatches(out[1], DirectConvolution(right, h1), "right");
 }

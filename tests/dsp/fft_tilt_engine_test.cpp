@@ -1,5 +1,6 @@
 #include "dsp/FftTiltEngine.h"
 #include "dsp/FftTransform.h"
+#include "tests/dsp/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ using Signal = std::vector<double>;
 constexpr int kLP = 0;
 constexpr int kNP = 1;
 
-Signal Noise(std::size_t count, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  Signal x(count);
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
+using dsp_test::Noise;
 
 // Runs the engine over both channels in host blocks of random size (fixed seed).
 std::vector<Signal> RunBlocks(FftTiltEngine& engine, const Signal& left, const Signal& right,

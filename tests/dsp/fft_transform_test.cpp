@@ -1,5 +1,6 @@
 #include "dsp/FftKernels.h"
 #include "dsp/FftTransform.h"
+#include "tests/dsp/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,14 +16,10 @@ namespace
 using Cld = std::complex<long double>;
 constexpr long double kTwoPi = 6.283185307179586476925286766559L;
 
+// n complex points as (re, im) pairs.
 std::vector<double> RandomSignal(int n, unsigned seed)
 {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> x(2 * static_cast<std::size_t>(n));
-  for (double& v : x)
-    v = dist(rng);
-  return x;
+  return dsp_test::Noise(2 * static_cast<std::size_t>(n), seed);
 }
 
 // Plain O(n^2) DFT in natural order, sign -1 (forward) or +1 (inverse), in long double.

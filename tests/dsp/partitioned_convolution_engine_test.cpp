@@ -1,4 +1,6 @@
 #include "dsp/PartitionedConvolutionEngine.h"
+#include "tests/dsp/ConvolutionTestSupport.h"
+#include "tests/dsp/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -13,49 +15,10 @@ namespace
 {
 using Signal = std::vector<double>;
 
-Signal Noise(std::size_t count, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  Signal x(count);
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
-
-// y[j] = sum_m h[m] x[j - m], as long as x.
-Signal DirectConvolution(const Signal& x, const Signal& h)
-{
-  Signal y(x.size(), 0.0);
-  for (std::size_t m = 0; m < h.size(); ++m)
-    for (std::size_t j = 0; j + m < x.size(); ++j)
-      y[j + m] += h[m] * x[j];
-  return y;
-}
-
-ImpulseBuffer MakeImpulse(const Signal& left, const Signal* right = nullptr)
-{
-  ImpulseBuffer impulse;
-  impulse.mChannelData[0] = left;
-  if (right)
-  {
-    impulse.SetNumChannels(2);
-    impulse.mChannelData[1] = *right;
-  }
-  return impulse;
-}
-
-void ExpectMatches(const Signal& got, const Signal& expected, const std::string& what)
-{
-  ASSERT_LE(got.size(), expected.size()) << what;
-  double peak = 1e-30, error = 0;
-  for (std::size_t i = 0; i < got.size(); ++i)
-  {
-    peak = std::max(peak, std::abs(expected[i]));
-    error = std::max(error, std::abs(got[i] - expected[i]));
-  }
-  EXPECT_LT(error / peak, 1e-12) << what << " (" << got.size() << " samples)";
-}
+using dsp_test::DirectConvolution;
+using dsp_test::ExpectMatches;
+using dsp_test::MakeImpulse;
+using dsp_test::Noise;
 
 struct StageShape
 {

@@ -1,12 +1,12 @@
 #include "dsp/SpectralUtilities.h"
 #include "dsp/WindowGenerator.h"
+#include "tests/dsp/TestNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <numeric>
-#include <random>
 #include <vector>
 
 namespace
@@ -14,15 +14,7 @@ namespace
 using Cld = std::complex<long double>;
 constexpr double kPi = 3.141592653589793;
 
-std::vector<double> Noise(std::size_t count, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> x(count);
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
+using dsp_test::Noise;
 
 // sum_j x_j e^(sign 2 pi i j k / n) in natural order, complex input as (re, im) pairs.
 std::vector<Cld> Dft(const std::vector<double>& x, int n, int sign)

@@ -1,32 +1,17 @@
 #include "dsp/TiltBankPair.h"
+#include "tests/dsp/ProductTilt.h"
+#include "tests/dsp/TestNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
 {
 
-void ConfigureProductTilt(TiltFilterBank& bank, double centre, double slopeDbPerOctave, double sampleRate)
-{
-  bank.mBankType = 0;
-  bank.mOrder = 0;
-  bank.mCompensationActive = false;
-  bank.Reset();
-  bank.Configure(kBankTilt, 0, false, false, centre, 2.5 * slopeDbPerOctave, 0.7, sampleRate);
-}
-
-std::vector<double> Noise(int frames, unsigned seed, double amplitude)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-  std::vector<double> x(static_cast<std::size_t>(frames));
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
+using dsp_test::ConfigureProductTilt;
+using dsp_test::Noise;
 
 bool SameBits(double a, double b)
 {

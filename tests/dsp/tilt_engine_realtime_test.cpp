@@ -1,163 +1,23 @@
 // Real-time safety: the audio path of the FFT tilt engine, and the convolution engines once streaming,
-// allocate nothing. This program replaces the global allocation functions to count every heap
-// allocation made while a counting window is open (operator new in every form, and malloc and friends
-// where no sanitizer owns them).
+// allocate nothing. This program links the allocation counter (tests/support/AllocationCounter.h),
+// which counts every heap allocation made while a counting window is open.
 
 #include "dsp/FftTiltEngine.h"
 #include "dsp/PartitionedConvolutionEngine.h"
+#include "tests/dsp/TestNoise.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
-// The replacements below pair operator new with free(); GCC cannot tell that they are the replacements.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace
 {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
+using corveltest::AllocationCounter;
 
-void Count()
-{
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Allocate(std::size_t size)
-{
-  Count();
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment)
-{
-  Count();
-  const std::size_t align = static_cast<std::size_t>(alignment);
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-// Opens a counting window for its lifetime.
-class AllocationCounter
-{
-public:
-  AllocationCounter()
-  {
-    gAllocations = 0;
-    gCounting = true;
-  }
-  ~AllocationCounter() { gCounting = false; }
-  long Count() const { return gAllocations.load(); }
-};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-  return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-  return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-  return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-  if (void* p = AllocateAligned(size, alignment)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-  return operator new(size, alignment);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-  return AllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-  return AllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// C allocations too, forwarded to the C library's allocator.
-extern "C"
-{
-  void* __libc_malloc(std::size_t);
-  void* __libc_calloc(std::size_t, std::size_t);
-  void* __libc_realloc(void*, std::size_t);
-
-  void* malloc(std::size_t size)
-  {
-    Count();
-    return __libc_malloc(size);
-  }
-  void* calloc(std::size_t count, std::size_t size)
-  {
-    Count();
-    return __libc_calloc(count, size);
-  }
-  void* realloc(void* p, std::size_t size)
-  {
-    Count();
-    return __libc_realloc(p, size);
-  }
-}
-#endif
-
-namespace
-{
-std::vector<double> Noise(std::size_t count, unsigned seed)
-{
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  std::vector<double> x(count);
-  for (double& v : x)
-    v = dist(rng);
-  return x;
-}
+using dsp_test::Noise;
 
 TEST(RealtimeTest, CounterSeesAllocations)
 {

@@ -1,6 +1,7 @@
 #include "dsp/BiquadDesigner.h"
 #include "dsp/TiltFilterBank.h"
 #include "tests/dsp/BiquadTestSignals.h"
+#include "tests/dsp/ProductTilt.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,7 @@ using biquad_test::ToDb;
 namespace
 {
 
-// What the plug-in does on set-up and reset: clear the stored design, reset, configure the tilt
-// with the shelf gain 2.5 x slope.
-void ConfigureProductTilt(TiltFilterBank& bank, double centre, double slopeDbPerOctave, double sampleRate)
-{
-  bank.mBankType = 0;
-  bank.mOrder = 0;
-  bank.mCompensationActive = false;
-  bank.Reset();
-  bank.Configure(kBankTilt, 0, false, false, centre, 2.5 * slopeDbPerOctave, 0.7, sampleRate);
-}
+using dsp_test::ConfigureProductTilt;
 
 // The tilt's magnitude from its coefficients: four sections and the output gain.
 double TiltLevelDb(const TiltFilterBank& bank, double frequency)

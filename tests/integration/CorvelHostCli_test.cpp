@@ -1,77 +1,27 @@
 // corvel-host as users run it: the info, render and demo commands on the bundle, the host-name
 // option and the exit codes of its failures.
+#include "tests/support/HostProcess.h"
 #include "tools/AudioFile.h"
 #include "tools/TiltMeasurement.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
-
-#include <cstdio>
-#include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
 
-struct RunResult
+using corveltest::ProcessResult;
+
+// Runs the host tool with an argument vector (no shell).
+ProcessResult RunHost(const std::vector<std::string>& args)
 {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Runs the host tool with an argument vector (no shell) and collects its output through files.
-RunResult RunHost(const std::vector<std::string>& args)
-{
-  char outPath[] = "/tmp/corvel-host-out-XXXXXX";
-  char errPath[] = "/tmp/corvel-host-err-XXXXXX";
-  const int outFd = mkstemp(outPath);
-  const int errFd = mkstemp(errPath);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-
-  std::vector<std::string> argvStrings = {CORVEL_HOST_PATH};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvStrings)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, CORVEL_HOST_PATH, &actions, nullptr, argv.data(), environ) == 0)
-  {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  close(outFd);
-  close(errFd);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  unlink(outPath);
-  unlink(errPath);
-  return result;
+  return corveltest::RunProcess(CORVEL_HOST_PATH, args);
 }
 
 bool HasLine(const std::string& text, const std::string& line)
@@ -85,7 +35,7 @@ bool HasLine(const std::string& text, const std::string& line)
 
 TEST(CorvelHostInfo, PrintsTheBundleAsAHostSeesIt)
 {
-  const RunResult run = RunHost({"info", CORVEL_BUNDLE_PATH});
+  const ProcessResult run = RunHost({"info", CORVEL_BUNDLE_PATH});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   for (const char* line : {
@@ -121,7 +71,7 @@ TEST(CorvelHostInfo, OffersTheHostNameGivenAnywhereOnTheLine)
        {std::vector<std::string>{"--host-name", "REAPER", "info", CORVEL_BUNDLE_PATH},
         std::vector<std::string>{"info", CORVEL_BUNDLE_PATH, "--host-name=REAPER"}})
   {
-    const RunResult run = RunHost(args);
+    const ProcessResult run = RunHost(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(HasLine(run.out, "Instance of \"CorvelV2\" (host name offered: \"REAPER\")")) << run.out;
   }
@@ -146,7 +96,7 @@ class CorvelHostFailures : public testing::TestWithParam<BadCommandLine>
 
 TEST_P(CorvelHostFailures, ExitWithAClearCodeAndMessage)
 {
-  const RunResult run = RunHost(GetParam().args);
+  const ProcessResult run = RunHost(GetParam().args);
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.err;
   EXPECT_NE(run.err.find(GetParam().errorText), std::string::npos) << run.err;
 }
@@ -163,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CorvelHostHelp, ListsTheCommands)
 {
-  const RunResult run = RunHost({"--help"});
+  const ProcessResult run = RunHost({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("  info BUNDLE"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("  render BUNDLE IN.wav OUT.wav"), std::string::npos) << run.out;
@@ -201,8 +151,8 @@ TEST(CorvelHostRender, ProcessesAFileCompensatingTheLatency)
   const corvelhost::AudioData input = NoiseFile(2, 20000, 48000.0);
   std::string error;
   ASSERT_TRUE(corvelhost::WriteAudioFile(folder / "in.wav", input, error)) << error;
-  const RunResult run = RunHost({"render", CORVEL_BUNDLE_PATH, folder / "in.wav", folder / "out.wav", "--set",
-                                 "Filter Mode=NP", "--set", "Quality=2", "--block", "300"});
+  const ProcessResult run = RunHost({"render", CORVEL_BUNDLE_PATH, folder / "in.wav", folder / "out.wav",
+                                     "--set", "Filter Mode=NP", "--set", "Quality=2", "--block", "300"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(HasLine(run.out, "Set \"Filter Mode\" to NP")) << run.out;
   EXPECT_TRUE(HasLine(run.out, "Set \"Quality\" to Medium")) << run.out;
@@ -224,8 +174,8 @@ TEST(CorvelHostRender, TiltsAMonoFileAtTheRateAskedFor)
   const corvelhost::AudioData input = NoiseFile(1, 96000, 44100.0);
   std::string error;
   ASSERT_TRUE(corvelhost::WriteAudioFile(folder / "in.wav", input, error)) << error;
-  const RunResult run = RunHost({"render", CORVEL_BUNDLE_PATH, folder / "in.wav", folder / "out.wav", "--set",
-                                 "Filter Mode=ZD", "--set", "Slope=25", "--rate", "96000"});
+  const ProcessResult run = RunHost({"render", CORVEL_BUNDLE_PATH, folder / "in.wav", folder / "out.wav",
+                                     "--set", "Filter Mode=ZD", "--set", "Slope=25", "--rate", "96000"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   corvelhost::AudioData output;
   ASSERT_TRUE(corvelhost::ReadAudioFile(folder / "out.wav", output, error)) << error;
@@ -262,7 +212,7 @@ TEST_P(CorvelHostRenderFailures, ExitWithAClearCodeAndMessage)
   std::vector<std::string> args = {"render", CORVEL_BUNDLE_PATH};
   for (const std::string& option : GetParam().options)
     args.push_back(option.rfind("@", 0) == 0 ? folder / option.substr(1) : option);
-  const RunResult run = RunHost(args);
+  const ProcessResult run = RunHost(args);
   EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.err;
   EXPECT_NE(run.err.find(GetParam().errorText), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
@@ -294,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CorvelHostDemo, PrintsTheTiltAndLatencyOfEveryFilterMode)
 {
-  const RunResult run = RunHost({"demo", CORVEL_BUNDLE_PATH});
+  const ProcessResult run = RunHost({"demo", CORVEL_BUNDLE_PATH});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::istringstream lines(run.out);
   std::string line;

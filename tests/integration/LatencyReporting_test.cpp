@@ -32,6 +32,29 @@ void ProcessOneBlock(BundleUnderTest& bundle, corvelhost::ParameterChanges* chan
   ASSERT_EQ(bundle.Session().Process(in, out, 64, changes), vst3::kResultOk);
 }
 
+// An instance of the audio module class on a host set up by the test (one that keeps its name to
+// itself, or lends no run loop), which HostedPlugin does not offer. The members go in reverse: the
+// instance first, then its handler, then the module.
+struct InstanceOnHost
+{
+  std::unique_ptr<corvelhost::Vst3Module> module;
+  corvelhost::ComponentHandler handler; // outlives the instance, which holds a reference
+  std::unique_ptr<corvelhost::PluginInstance> instance;
+
+  // Loads the bundle, creates and initialises the instance and gives it the handler.
+  void Create(corvelhost::HostApplication& host)
+  {
+    std::string error;
+    module = corvelhost::Vst3Module::Load(CORVEL_BUNDLE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    const vst3::FUID audioModule(0xF2AEE70D, 0x00DE4F4E, 0x4F565241, 0x4F563530);
+    instance = corvelhost::PluginInstance::Create(module->Factory(), audioModule, error);
+    ASSERT_TRUE(instance) << error;
+    ASSERT_EQ(instance->Initialize(host.Context()), vst3::kResultOk);
+    instance->Controller()->setComponentHandler(&handler);
+  }
+};
+
 enum class ReportedBy
 {
   kHandler,         // at once, from the parameter-change handler
@@ -93,15 +116,10 @@ TEST(LatencyReports, AHostThatNeverTellsItsNameIsNeverSentOne)
 {
   corvelhost::HostApplication host;
   host.SetOffersName(false);
-  std::string error;
-  auto module = corvelhost::Vst3Module::Load(CORVEL_BUNDLE_PATH, error);
-  ASSERT_TRUE(module) << error;
-  const vst3::FUID audioModule(0xF2AEE70D, 0x00DE4F4E, 0x4F565241, 0x4F563530);
-  corvelhost::ComponentHandler handler; // outlives the instance, which holds a reference
-  auto instance = corvelhost::PluginInstance::Create(module->Factory(), audioModule, error);
-  ASSERT_TRUE(instance) << error;
-  ASSERT_EQ(instance->Initialize(host.Context()), vst3::kResultOk);
-  instance->Controller()->setComponentHandler(&handler);
+  InstanceOnHost made;
+  ASSERT_NO_FATAL_FAILURE(made.Create(host));
+  const std::unique_ptr<corvelhost::PluginInstance>& instance = made.instance;
+  const corvelhost::ComponentHandler& handler = made.handler;
   instance->Controller()->setParamNormalized(kFilterMode, 0.5);
   host.RunFor(std::chrono::milliseconds(50));
   EXPECT_EQ(instance->Processor()->getLatencySamples(), 0u);
@@ -143,15 +161,10 @@ TEST(LatencyReports, WithoutARunLoopTheRestartComesWithTheNextMainThreadCall)
 {
   corvelhost::HostApplication host("Ardour");
   host.SetOffersRunLoop(false);
-  std::string error;
-  auto module = corvelhost::Vst3Module::Load(CORVEL_BUNDLE_PATH, error);
-  ASSERT_TRUE(module) << error;
-  const vst3::FUID audioModule(0xF2AEE70D, 0x00DE4F4E, 0x4F565241, 0x4F563530);
-  corvelhost::ComponentHandler handler; // outlives the instance, which holds a reference
-  auto instance = corvelhost::PluginInstance::Create(module->Factory(), audioModule, error);
-  ASSERT_TRUE(instance) << error;
-  ASSERT_EQ(instance->Initialize(host.Context()), vst3::kResultOk);
-  instance->Controller()->setComponentHandler(&handler);
+  InstanceOnHost made;
+  ASSERT_NO_FATAL_FAILURE(made.Create(host));
+  const std::unique_ptr<corvelhost::PluginInstance>& instance = made.instance;
+  const corvelhost::ComponentHandler& handler = made.handler;
   corvelhost::ProcessingSession session(*instance, StereoSetup(64));
   // initialize itself ended with the step that reported the 384, before the host gave its handler.
   EXPECT_EQ(instance->Processor()->getLatencySamples(), 384u);

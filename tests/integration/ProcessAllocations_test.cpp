@@ -1,153 +1,19 @@
 // Real-time safety through the bundle: process() allocates nothing while a long render runs with
 // automation in every filter mode, and a switch of "Filter Mode" by automation rebuilds the engine
-// in its own block without harm to the signal beyond that rebuild. This program replaces the
-// global allocation functions, which the bundle's module uses too, and counts every allocation
-// made while a counting window is open.
+// in its own block without harm to the signal beyond that rebuild. This program links the
+// allocation counter (tests/support/AllocationCounter.h), whose replaced allocation functions the
+// bundle's module uses too, and counts every allocation made while a counting window is open.
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/BundleUnderTest.h"
 #include "tools/TiltMeasurement.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-// The replacements pair operator new with free(); GCC cannot tell that they are the replacements.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace
 {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void Count()
-{
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Allocate(std::size_t size)
-{
-  Count();
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment)
-{
-  Count();
-  const std::size_t align = static_cast<std::size_t>(alignment);
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-// Counts the allocations made while it lives.
-class AllocationWindow
-{
-public:
-  AllocationWindow()
-  {
-    gAllocations = 0;
-    gCounting = true;
-  }
-  ~AllocationWindow() { gCounting = false; }
-  long Count() const { return gAllocations.load(); }
-};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-  return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-  return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-  return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-  if (void* p = AllocateAligned(size, alignment)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-  return operator new(size, alignment);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-  return AllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-  return AllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-  std::free(p);
-}
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// C allocations too, forwarded to the C library's allocator.
-extern "C"
-{
-  void* __libc_malloc(std::size_t);
-  void* __libc_calloc(std::size_t, std::size_t);
-  void* __libc_realloc(void*, std::size_t);
-
-  void* malloc(std::size_t size)
-  {
-    Count();
-    return __libc_malloc(size);
-  }
-  void* calloc(std::size_t count, std::size_t size)
-  {
-    Count();
-    return __libc_calloc(count, size);
-  }
-  void* realloc(void* p, std::size_t size)
-  {
-    Count();
-    return __libc_realloc(p, size);
-  }
-}
-#endif
-
-namespace
-{
+using corveltest::AllocationCounter;
 
 constexpr int kBlock = 512;
 
@@ -175,7 +41,7 @@ CountedRender RenderCounted(BundleUnderTest& bundle, const Signal& input,
     automation(block, changes);
     long count = 0;
     {
-      AllocationWindow window;
+      AllocationCounter window;
       EXPECT_EQ(bundle.Session().Process(in, out, kBlock, changes.Empty() ? nullptr : &changes),
                 vst3::kResultOk);
       count = window.Count();
@@ -188,7 +54,7 @@ CountedRender RenderCounted(BundleUnderTest& bundle, const Signal& input,
 
 TEST(ProcessAllocations, TheWindowSeesTheBundlesAllocations)
 {
-  AllocationWindow window;
+  AllocationCounter window;
   BundleUnderTest bundle;
   EXPECT_GT(window.Count(), 0);
 }

@@ -36,14 +36,10 @@ public:
   // "NAME=VALUE" with a value text or a plain number, set as the host's own editor sets it.
   void Set(const std::string& assignment)
   {
-    corvelhost::ParameterAssignment parsed;
+    corvelhost::ParameterAssignment applied;
     std::string error;
-    if (!corvelhost::ParseParameterAssignment(mPlugin->Instance(), assignment, parsed, error))
-    {
+    if (!corvelhost::ApplyParameterAssignment(mPlugin->Instance(), assignment, applied, error))
       ADD_FAILURE() << error;
-      return;
-    }
-    Controller()->setParamNormalized(parsed.id, parsed.normalized);
   }
   // The normalised value of "NAME=VALUE", for automation.
   double Normalized(const std::string& assignment)

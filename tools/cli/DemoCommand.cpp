@@ -38,9 +38,7 @@ constexpr ModeSetting kModes[] = {
 bool Set(HostedPlugin& plugin, const std::string& text, std::string& error)
 {
   ParameterAssignment assignment;
-  if (!ParseParameterAssignment(plugin.Instance(), text, assignment, error)) return false;
-  plugin.Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
-  return true;
+  return ApplyParameterAssignment(plugin.Instance(), text, assignment, error);
 }
 
 // Renders the noise with the plug-in's settings; the measured tilt and the latency.

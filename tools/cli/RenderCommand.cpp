@@ -113,12 +113,11 @@ int RunRender(CommandContext& context, const std::vector<std::string>& args)
   for (const std::string& text : assignments)
   {
     ParameterAssignment assignment;
-    if (!ParseParameterAssignment(plugin->Instance(), text, assignment, error))
+    if (!ApplyParameterAssignment(plugin->Instance(), text, assignment, error))
     {
       context.err << "corvel-host render: " << error << "\n";
       return kExitUsage;
     }
-    plugin->Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
     context.out << "Set \"" << assignment.name << "\" to " << assignment.display << "\n";
   }
 

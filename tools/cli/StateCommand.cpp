@@ -59,12 +59,11 @@ int RunSave(CommandContext& context, const std::vector<std::string>& args)
   for (const std::string& text : assignments)
   {
     ParameterAssignment assignment;
-    if (!ParseParameterAssignment(plugin->Instance(), text, assignment, error))
+    if (!ApplyParameterAssignment(plugin->Instance(), text, assignment, error))
     {
       context.err << "corvel-host state: " << error << "\n";
       return kExitUsage;
     }
-    plugin->Instance().Controller()->setParamNormalized(assignment.id, assignment.normalized);
   }
   std::vector<uint8_t> bytes;
   if (!SaveComponentState(plugin->Instance(), bytes, error) || !WriteFileBytes(args[1], bytes, error))

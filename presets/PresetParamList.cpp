@@ -1,4 +1,4 @@
-#include "presets/PresetParamSpec.h"
+#include "presets/PresetParamList.h"
 
 // Indices are those of the host parameters: 3 "Quality" to 13 "Filter Mode".
 const PresetParamSpec kPresetParamList[] = {
