@@ -25,18 +25,15 @@ void CorvelV2::OnIdle()
     ui->Resize(kEditorWidth, kEditorHeight, static_cast<float>(mGUIScale), true);
   }
 
-  // 4. The automatic update check, once per process.
+  // 4. The automatic update check, once per process and silent: the flag is set first, so that
+  // a failed check is not repeated either.
   if (mAutoUpdateCheck.load(std::memory_order_relaxed) > 0 && !gAutoUpdateCheckDone)
   {
     gAutoUpdateCheckDone = true;
     char name[kUpdateCheckTextSize];
-    char url[kUpdateCheckTextSize];
-    char errorText[kUpdateCheckTextSize] = "";
-    int32_t errorCode = -1;
     MapProductName(kProductName, name);
-    MakeUpdateCheckUrl(name, url);
-    gUpdateAvailable =
-        CheckForUpdate(kVersionText, url, errorText, &errorCode) == kUpdateCheckUpdateAvailable;
+    gUpdateAvailable = RequestUpdateCheck(static_cast<IMPlugPaths&>(*this), name, kVersionText) ==
+                       kUpdateCheckUpdateAvailable;
   }
 
   // Each request flag is cleared before its work: a message box runs a modal loop in which the
@@ -49,7 +46,7 @@ void CorvelV2::OnIdle()
   {
     char name[kUpdateCheckTextSize];
     MapProductName(kProductName, name);
-    gUpdateAvailable = CheckForUpdateAndReport(*this, name, kVersionText);
+    gUpdateAvailable = CheckForUpdateAndReport(static_cast<IMPlugPaths*>(this), name, kVersionText);
   }
 
   // 7. The update icon follows the process-wide flag; any value but 0 and 1 stays.

@@ -10,9 +10,17 @@
 #include <string>
 
 class IPlugVST3;
+class IMPlugPaths;
+
+// The update check keeps its transfer diagnostics here and reaches the editor through mPlug.
+int32_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion);
+bool CheckForUpdateAndReport(IMPlugPaths* paths, const char* productName, const char* localVersion);
 
 class IMPlugPaths
 {
+  friend int32_t RequestUpdateCheck(IMPlugPaths&, const char*, const char*);
+  friend bool CheckForUpdateAndReport(IMPlugPaths*, const char*, const char*);
+
 public:
   static constexpr char kProductFolderName[] = "CorvelV2";
   static constexpr char kPresetFolderName[] = "VST3";
@@ -37,8 +45,10 @@ public:
   const std::string& GetPresetFolder() const { return mPresetFolder; }
 
 protected:
-  char mErrorText[1024] = {}; // last update-check transfer's error text
-  int32_t mErrorCode = 0;     // last update-check transfer's result code
+  // The last update check's transfer: libcurl's text and code; empty and -1 before a check, and
+  // again when the transfer handle could not be made.
+  char mErrorText[1024] = {};
+  int32_t mErrorCode = -1;
   IPlugVST3* mPlug = nullptr; // the owning plug-in, set before InitDataFolders
   std::string mDataFolder;    // absolute, without a trailing "/"; empty until InitDataFolders
   std::string mPresetFolder;  // absolute, without a trailing "/"; empty until InitDataFolders

@@ -1,32 +1,193 @@
 #include "update/UpdateCheck.h"
 
+#include "platform/framework/IEditorUI.h"
+#include "platform/framework/IPlugVST3.h"
+#include "presets/IMPlugPaths.h"
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <curl/curl.h>
+
+#ifndef CORVEL_UPDATE_URL
+#error "CORVEL_UPDATE_URL must come from the build settings"
+#endif
 
 bool gAutoUpdateCheckDone = false;
 bool gUpdateAvailable = false;
 
-// Seams for the update check: this build creates no transfer client, so every check ends as one
-// whose client could not be created, and nothing is shown. The transfer, the comparison of
-// versions and the message box replace these bodies when the update check is built.
+namespace
+{
+// Builds without graphics acceleration that ask for the same product: the name less "nogpu".
+constexpr const char* kNoGpuProductNames[] = {"CorvelV2nogpu"};
+constexpr size_t kNoGpuSuffixLength = 5;
+
+// The only schemes the check may speak, for the request and for any redirect libcurl is told of;
+// a file or another protocol is never opened, whatever the address says.
+constexpr char kAllowedProtocols[] = "http,https";
+
+// One "%d" of the version format: leading white space, an optional sign and at least one digit.
+// Numbers beyond the 32-bit range are clamped (the C conversion leaves them undefined). Returns
+// the character after the number, or null when there is none.
+const char* ReadVersionField(const char* text, int32_t& field)
+{
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (end == text) return nullptr;
+  field = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+  return end;
+}
+
+// Reads "%d.%d.%d" from the start of text into fields; returns how many numbers were read. Fields
+// after a failed one keep their values.
+int ReadVersion(const char* text, int32_t (&fields)[3])
+{
+  const char* p = text;
+  for (int i = 0; i < 3; ++i)
+  {
+    if (i > 0)
+    {
+      if (*p != '.') return i;
+      ++p;
+    }
+    p = ReadVersionField(p, fields[i]);
+    if (!p) return i;
+  }
+  return 3;
+}
+
+// major x 10000 + minor x 100 + patch: a minor or patch number above 99 carries into the next
+// field. Computed in 64 bits so that absurd answers compare instead of overflowing.
+int64_t VersionNumber(const int32_t (&fields)[3])
+{
+  return int64_t{fields[0]} * 10000 + int64_t{fields[1]} * 100 + fields[2];
+}
+
+// The comparison of a received answer with the local version.
+int32_t CompareAnswer(const std::string& answer, const char* localVersion)
+{
+  int32_t fields[3] = {0, 0, 0};
+  if (ReadVersion(answer.c_str(), fields) < 3) return kUpdateCheckProductNotFound;
+  const int64_t remote = VersionNumber(fields);
+  // The local version is read into the same fields, as the version format has always been read.
+  ReadVersion(localVersion ? localVersion : "", fields);
+  const int64_t local = VersionNumber(fields);
+  if (remote == local) return kUpdateCheckUpToDate;
+  return remote > local ? kUpdateCheckUpdateAvailable : kUpdateCheckOlderAvailable;
+}
+
+// The options of the one request. The overall time-out covers name resolution, connect and the
+// answer; NOSIGNAL keeps libcurl off the process's signals, which the host's other threads own.
+// A redirect answer is not followed: its own body is the answer.
+CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& response)
+{
+  const CURLcode codes[] = {
+      curl_easy_setopt(curl, CURLOPT_URL, url),
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendResponseData),
+      curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(&response)),
+      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kUpdateTransferTimeoutMs),
+      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols),
+      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols),
+      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L),
+      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+  };
+  // A libcurl that does not know an option (the protocol restriction above all) gets no request.
+  for (const CURLcode code : codes)
+    if (code != CURLE_OK) return code;
+  return CURLE_OK;
+}
+} // namespace
 
 void MapProductName(const char* name, char* mapped)
 {
-  std::snprintf(mapped, kUpdateCheckTextSize, "%s", name ? name : "");
+  if (!name) name = "";
+  size_t length = std::strlen(name);
+  for (const char* noGpuName : kNoGpuProductNames)
+    if (std::strcmp(name, noGpuName) == 0) length -= kNoGpuSuffixLength;
+  std::snprintf(mapped, kUpdateCheckTextSize, "%.*s", static_cast<int>(length), name);
 }
 
-void MakeUpdateCheckUrl(const char*, char* url)
+const char* UpdateServiceAddress()
 {
-  url[0] = '\0';
+  const char* address = std::getenv(kUpdateUrlEnvironmentVariable);
+  return address && *address ? address : CORVEL_UPDATE_URL;
 }
 
-int32_t CheckForUpdate(const char*, const char*, char* errorText, int32_t* errorCode)
+void MakeUpdateCheckUrl(const char* productName, char* url)
 {
-  if (errorText) errorText[0] = '\0';
-  if (errorCode) *errorCode = -1;
-  return kUpdateCheckNoClient;
+  std::snprintf(url, kUpdateCheckTextSize, "%s/versioncheck?productname=%s", UpdateServiceAddress(),
+                productName ? productName : "");
 }
 
-bool CheckForUpdateAndReport(IPlugVST3&, const char*, const char*)
+const char* UpdateCheckResultText(int32_t result)
 {
-  return false;
+  switch (result)
+  {
+  case kUpdateCheckServiceUnavailable:
+    return "Service not available";
+  case kUpdateCheckProductNotFound:
+    return "Product not found";
+  case kUpdateCheckUpToDate:
+    return "Plugin is up to date";
+  case kUpdateCheckUpdateAvailable:
+    return "Plugin update is available";
+  case kUpdateCheckOlderAvailable:
+    return "Older plugin version available";
+  default:
+    return "Unknown";
+  }
+}
+
+size_t AppendResponseData(char* data, size_t size, size_t count, void* response)
+{
+  auto& answer = *static_cast<UpdateCheckResponse*>(response);
+  const size_t bytes = size * count;
+  const size_t room = kUpdateAnswerLimitBytes - answer.text.size();
+  if (bytes <= room)
+  {
+    answer.text.append(data, bytes);
+    return bytes;
+  }
+  // Anything short of the full count makes libcurl stop the transfer.
+  answer.text.append(data, room);
+  answer.capped = true;
+  return 0;
+}
+
+int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode)
+{
+  UpdateCheckResponse response;
+  int32_t result = kUpdateCheckNoClient;
+  curl_global_init(CURL_GLOBAL_ALL);
+  if (CURL* curl = curl_easy_init())
+  {
+    CURLcode code = ConfigureTransfer(curl, url, response);
+    if (code == CURLE_OK) code = curl_easy_perform(curl);
+    if (errorText) std::snprintf(errorText, kUpdateCheckTextSize, "%s", curl_easy_strerror(code));
+    if (errorCode) *errorCode = static_cast<int32_t>(code);
+    // An answer stopped at the size limit is judged by what was kept: a long body that begins with
+    // a version still names that version.
+    const bool answered = code == CURLE_OK || (code == CURLE_WRITE_ERROR && response.capped);
+    result = answered ? CompareAnswer(response.text, localVersion) : kUpdateCheckServiceUnavailable;
+    curl_easy_cleanup(curl);
+  }
+  curl_global_cleanup();
+  return result;
+}
+
+int32_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion)
+{
+  char url[kUpdateCheckTextSize];
+  MakeUpdateCheckUrl(productName, url);
+  paths.mErrorCode = -1;
+  paths.mErrorText[0] = '\0';
+  return CheckForUpdate(localVersion, url, paths.mErrorText, &paths.mErrorCode);
+}
+
+bool CheckForUpdateAndReport(IMPlugPaths* paths, const char* productName, const char* localVersion)
+{
+  const int32_t result = RequestUpdateCheck(*paths, productName, localVersion);
+  if (IEditorUI* ui = paths->mPlug ? paths->mPlug->GetUI() : nullptr)
+    ui->ShowMessageBox(UpdateCheckResultText(result), kUpdateCheckCaption, 0);
+  return result == kUpdateCheckUpdateAvailable;
 }

@@ -1,14 +1,18 @@
 #pragma once
-// The update check: one request to the maker's version service, whose answer "major.minor.patch"
+// The update check: one HTTP GET to the maker's version service, whose answer "major.minor.patch"
 // is compared with the product's own version. The idle handler runs it on the main thread while
-// the editor is open: automatically once per process, and on demand with a message box.
+// the editor is open: automatically once per process without a message, and on demand with a
+// message box.
 //
-// This build has no transfer client yet: the functions below are the interface the idle handler
-// calls, and their bodies do no network work (see UpdateCheck.cpp). Nothing reaches them before an
-// editor can open.
+// The main thread is the host's and a check blocks it, so the whole transfer (name resolution,
+// connect and answer together) is bounded by kUpdateTransferTimeoutMs and the answer is read only
+// up to kUpdateAnswerLimitBytes. Only http and https are spoken; redirects are not followed; TLS
+// peer verification is libcurl's default (on).
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
-class IPlugVST3;
+class IMPlugPaths;
 
 enum EUpdateCheckResult : int32_t
 {
@@ -23,18 +27,54 @@ enum EUpdateCheckResult : int32_t
 // Size of the product name, URL and error-text buffers.
 constexpr int kUpdateCheckTextSize = 1024;
 
+// The limits of one check. A version text is a few bytes; an error page is read far enough to see
+// that it is not one.
+constexpr long kUpdateTransferTimeoutMs = 5000;
+constexpr size_t kUpdateAnswerLimitBytes = 4096;
+
+// The environment variable that points the check at another service address (a mirror, a test
+// server); empty or unset means the address the product was built with.
+constexpr char kUpdateUrlEnvironmentVariable[] = "CORVEL_UPDATE_URL";
+// The caption of the on-demand check's message box.
+constexpr char kUpdateCheckCaption[] = "Check for update";
+
 // Process-wide, main thread only: the automatic check has started in this process (never
 // cleared), and the latest check of any instance reported a newer version.
 extern bool gAutoUpdateCheckDone;
 extern bool gUpdateAvailable;
 
-// Writes the product name to send (at most kUpdateCheckTextSize characters with the zero).
+// The answer as the transfer collects it: at most kUpdateAnswerLimitBytes, and whether more was
+// offered (the transfer is stopped there).
+struct UpdateCheckResponse
+{
+  std::string text;
+  bool capped = false;
+};
+
+// Writes the product name to send (at most kUpdateCheckTextSize characters with the zero). A build
+// without graphics acceleration ("...nogpu") asks for the product it is a build of.
 void MapProductName(const char* name, char* mapped);
-// The request URL for a product name (at most kUpdateCheckTextSize characters with the zero).
+// The service address: the environment variable when set and not empty, else the built-in one.
+const char* UpdateServiceAddress();
+// The request URL for a product name, cut to kUpdateCheckTextSize characters with the zero. The
+// name goes in unescaped: it is a constant of the build.
 void MakeUpdateCheckUrl(const char* productName, char* url);
-// Asks the service synchronously; errorText (kUpdateCheckTextSize) and errorCode receive the
-// transfer's diagnostics. Returns an EUpdateCheckResult.
+// The text a result is shown with; "Unknown" for codes outside the table.
+const char* UpdateCheckResultText(int32_t result);
+
+// The transfer's write callback: appends size x count bytes of data to the UpdateCheckResponse at
+// response. Past kUpdateAnswerLimitBytes it keeps what fits, marks the response capped and stops
+// the transfer.
+size_t AppendResponseData(char* data, size_t size, size_t count, void* response);
+// Asks the service at url synchronously and compares its answer with localVersion; errorText
+// (kUpdateCheckTextSize) and errorCode receive the library's text and code for the transfer.
+// Returns an EUpdateCheckResult. libcurl's global set-up and clean-up happen around each call, so
+// it must run on the main thread.
 int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode);
-// The on-demand check: runs the request, shows the result in a message box of the plug-in's editor
-// and returns whether a newer version was reported.
-bool CheckForUpdateAndReport(IPlugVST3& plug, const char* productName, const char* localVersion);
+
+// One request for the plug-in: the URL for productName, the diagnostics of paths reset, then
+// CheckForUpdate with them. The automatic check calls it directly and shows nothing.
+int32_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion);
+// The on-demand check: the request, then the result's text in a message box of the owning
+// plug-in's open editor. Returns whether a newer version was reported.
+bool CheckForUpdateAndReport(IMPlugPaths* paths, const char* productName, const char* localVersion);

@@ -239,6 +239,8 @@ protected:
                     "XDG_CONFIG_HOME=" + config.string(),
                     "XDG_CACHE_HOME=" + cache.string(),
                     "VST3_PATH=" + vst3.string(),
+                    // Should the plug-in ever check for updates here, it finds a closed loopback port.
+                    "CORVEL_UPDATE_URL=http://127.0.0.1:1",
                     "LD_LIBRARY_PATH=" CORVEL_ARDOUR_LIBRARY_DIR,
                     "PATH=/usr/bin:/bin",
                     "LANG=C"};

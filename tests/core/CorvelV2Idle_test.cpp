@@ -166,7 +166,7 @@ TEST_F(Idle, TheAutomaticUpdateCheckStartsOncePerProcessWithTheEditorOpen)
   mPlug->OnParamChange(kOnlineUpdateCheck, kParamSourceUI, -1);
   mPlug->OnIdleTick();
   EXPECT_TRUE(gAutoUpdateCheckDone);
-  EXPECT_FALSE(gUpdateAvailable); // no transfer client in this build: no newer version known
+  EXPECT_FALSE(gUpdateAvailable); // the test programs' service address is a closed loopback port
 }
 
 TEST_F(Idle, APendingLatencyGoesToProToolsFromBlockProcessingOnly)
