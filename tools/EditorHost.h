@@ -154,7 +154,8 @@ private:
   bool BeginPointerAction(double x, double y, unsigned modifiers, std::string& error);
   void EndPointerAction(unsigned modifiers);
   void HoldModifiers(unsigned modifiers, bool press);
-  bool PressKey(unsigned long symbol, bool shifted);
+  // Presses and releases the key of a symbol (with Shift when the symbol needs it).
+  bool PressKey(unsigned long symbol);
 
   HostApplication& mHost;
   EditorFrame mFrame{*this};
