@@ -2,6 +2,7 @@
 // the server arriving where it should at scales 1 and 2, resizing from either side, snapshots,
 // closing and reopening, and views that cannot be opened.
 #include "tests/support/XvfbDisplay.h"
+#include "tools/EditorActions.h"
 #include "tools/EditorHost.h"
 #include "tools/WindowImage.h"
 
@@ -258,6 +259,54 @@ INSTANTIATE_TEST_SUITE_P(Scales, EditorInputTest, testing::Values(1.0f, 2.0f),
                          [](const testing::TestParamInfo<float>& info) {
                            return "Scale" + std::to_string(static_cast<int>(info.param));
                          });
+
+TEST_F(EditorHostTest, AnActionListAsTheCommandLineGivesItReachesTheView)
+{
+  FakePlugView& view = OpenView(2.0f);
+  corvelhost::EditorActionList actions;
+  std::string problem;
+  ASSERT_TRUE(actions.Add({"--mod", "ctrl", "--click", "10,20", "--double-click", "30,40", "--mod", "shift", "--drag",
+                           "100,100,10,5", "--wheel", "50,60,-2", "--idle", "2", "--hover", "70,80", "--key", "q"},
+                          problem))
+      << problem;
+  ASSERT_TRUE(actions.Complete(problem)) << problem;
+  ASSERT_TRUE(actions.Run(mEditor, problem)) << problem;
+
+  struct Press
+  {
+    unsigned button;
+    int x, y;
+    unsigned modifiers;
+    bool operator==(const Press&) const = default;
+  };
+  std::vector<Press> presses;
+  for (const FakePlugView::Event& press : view.EventsOfType(ButtonPress))
+    presses.push_back({press.button, press.x, press.y, press.state & (ShiftMask | ControlMask)});
+  const std::vector<Press> expected = {
+      {1, 20, 40, ControlMask}, {1, 60, 80, 0}, {1, 60, 80, 0}, {1, 200, 200, ShiftMask}, {5, 100, 120, 0},
+      {5, 100, 120, 0},
+  };
+  EXPECT_TRUE(presses == expected);
+  const std::vector<FakePlugView::Event> releases = view.EventsOfType(ButtonRelease);
+  ASSERT_EQ(releases.size(), 6u);
+  EXPECT_EQ(std::make_pair(releases[3].x, releases[3].y), std::make_pair(220, 210)); // the drag's end
+  const std::vector<FakePlugView::Event> motions = view.EventsOfType(MotionNotify);
+  ASSERT_FALSE(motions.empty());
+  EXPECT_EQ(std::make_pair(motions.back().x, motions.back().y), std::make_pair(140, 160)); // the hover
+  // The held modifiers reach the view as keys of their own, before the typed one.
+  std::vector<KeySym> keys;
+  for (const FakePlugView::Event& key : view.EventsOfType(KeyPress))
+    keys.push_back(key.key);
+  EXPECT_EQ(keys, (std::vector<KeySym>{XK_Control_L, XK_Shift_L, XK_q}));
+
+  // The list stops at the first action that cannot be done.
+  view.events.clear();
+  corvelhost::EditorActionList failing;
+  ASSERT_TRUE(failing.Add({"--click", "10,10", "--click", "999,0", "--click", "20,20"}, problem)) << problem;
+  EXPECT_FALSE(failing.Run(mEditor, problem));
+  EXPECT_NE(problem.find("999,0 lies outside the editor"), std::string::npos) << problem;
+  EXPECT_EQ(view.EventsOfType(ButtonPress).size(), 1u);
+}
 
 TEST_F(EditorHostTest, KeysTypeTextCharacterByCharacterAndNamedKeysByName)
 {

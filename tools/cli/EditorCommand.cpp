@@ -1,16 +1,13 @@
 // corvel-host editor BUNDLE [--scale S] [--set NAME=VALUE ...] [ACTIONS ...] [--snapshot OUT.png]
+#include "tools/EditorActions.h"
 #include "tools/EditorHost.h"
 #include "tools/EditorTranscript.h"
 #include "tools/HostedPlugin.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/cli/Commands.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <ostream>
-#include <sstream>
 
 namespace corvelhost::cli
 {
@@ -25,156 +22,43 @@ constexpr char kUsage[] =
     "  --idle N (N ticks of 20 ms)\n"
     "  --mod shift|ctrl holds that key during the next pointer action\n";
 
-// More notches or ticks than this are surely a typing mistake (100 000 ticks are over half an hour).
-constexpr int kMaxNotches = 1000;
-constexpr int kMaxIdleTicks = 100000;
-
-struct EditorAction
-{
-  enum Kind
-  {
-    kClick,
-    kDoubleClick,
-    kDrag,
-    kWheel,
-    kHover,
-    kKey,
-    kIdle,
-  } kind;
-  std::vector<double> numbers; // X,Y[,DX,DY | ,DELTA] or N
-  std::string text;
-  unsigned modifiers = kNoModifier;
-};
-
 struct EditorCommandLine
 {
   std::string bundle;
   std::vector<std::string> assignments; // in command-line order; --scale S is "GUI Scale=S"
-  std::vector<EditorAction> actions;
+  EditorActionList actions;
   std::string snapshotPath;
 };
 
-struct PointerOption
-{
-  const char* name;
-  EditorAction::Kind kind;
-  int numbers;
-  const char* shape;
-};
-constexpr PointerOption kPointerOptions[] = {
-    {"--click", EditorAction::kClick, 2, "X,Y"},
-    {"--double-click", EditorAction::kDoubleClick, 2, "X,Y"},
-    {"--drag", EditorAction::kDrag, 4, "X,Y,DX,DY"},
-    {"--wheel", EditorAction::kWheel, 3, "X,Y,DELTA"},
-    {"--hover", EditorAction::kHover, 2, "X,Y"},
-};
-
-bool ParseNumber(const std::string& text, double& value)
-{
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && errno == 0 && *end == '\0' && std::isfinite(value);
-}
-
-bool ParseWhole(const std::string& text, long lowest, long highest, long& value)
-{
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text.c_str(), &end, 10);
-  return !text.empty() && errno == 0 && *end == '\0' && value >= lowest && value <= highest;
-}
-
-// "X,Y,..." into exactly count numbers.
-bool ParseNumbers(const std::string& text, int count, std::vector<double>& numbers)
-{
-  numbers.clear();
-  std::stringstream parts(text);
-  std::string part;
-  while (std::getline(parts, part, ','))
-  {
-    double value = 0.0;
-    if (!ParseNumber(part, value)) return false;
-    numbers.push_back(value);
-  }
-  return static_cast<int>(numbers.size()) == count && text.back() != ',';
-}
-
 bool ParseCommandLine(const std::vector<std::string>& args, EditorCommandLine& line, std::string& problem)
 {
-  std::vector<std::string> positional;
-  unsigned pendingModifiers = kNoModifier;
   for (size_t i = 0; i < args.size(); ++i)
   {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0)
     {
-      positional.push_back(arg);
+      if (!line.bundle.empty())
+      {
+        problem = "unexpected argument \"" + arg + "\"";
+        return false;
+      }
+      line.bundle = arg;
       continue;
+    }
+    const bool known = EditorActionList::IsActionOption(arg) || arg == "--scale" || arg == "--set" ||
+                       arg == "--snapshot";
+    if (!known)
+    {
+      problem = "unknown option \"" + arg + "\"";
+      return false;
     }
     if (i + 1 >= args.size())
     {
-      problem = arg.size() > 2 ? arg + " needs a value" : "unknown option \"" + arg + "\"";
+      problem = arg + " needs a value";
       return false;
     }
-    const std::string& value = args[i + 1];
-    const PointerOption* pointer = nullptr;
-    for (const PointerOption& option : kPointerOptions)
-      if (arg == option.name) pointer = &option;
-
-    if (pointer)
-    {
-      EditorAction action{pointer->kind, {}, {}, pendingModifiers};
-      if (!ParseNumbers(value, pointer->numbers, action.numbers))
-      {
-        problem = arg + " takes " + pointer->shape + " (numbers), not \"" + value + "\"";
-        return false;
-      }
-      if (action.kind == EditorAction::kWheel)
-      {
-        const double delta = action.numbers[2];
-        if (delta != std::floor(delta) || delta == 0.0 || std::fabs(delta) > kMaxNotches)
-        {
-          problem = "DELTA of --wheel is a whole number of notches from -1000 to 1000 other than 0, not \"" +
-                    value + "\"";
-          return false;
-        }
-      }
-      line.actions.push_back(action);
-      pendingModifiers = kNoModifier;
-    }
-    else if (arg == "--mod")
-    {
-      if (value == "shift")
-        pendingModifiers |= kShift;
-      else if (value == "ctrl")
-        pendingModifiers |= kControl;
-      else
-      {
-        problem = "--mod takes shift or ctrl, not \"" + value + "\"";
-        return false;
-      }
-    }
-    else if (arg == "--key")
-    {
-      if (value.empty())
-      {
-        problem = "--key needs a text to type";
-        return false;
-      }
-      line.actions.push_back({EditorAction::kKey, {}, value, kNoModifier});
-    }
-    else if (arg == "--idle")
-    {
-      long ticks = 0;
-      if (!ParseWhole(value, 0, kMaxIdleTicks, ticks))
-      {
-        problem = "--idle takes a number of 20 ms ticks from 0 to 100000, not \"" + value + "\"";
-        return false;
-      }
-      line.actions.push_back({EditorAction::kIdle, {static_cast<double>(ticks)}, {}, kNoModifier});
-    }
-    else if (arg == "--scale")
+    const std::string& value = args[++i];
+    if (arg == "--scale")
       line.assignments.push_back("GUI Scale=" + value);
     else if (arg == "--set")
       line.assignments.push_back(value);
@@ -192,49 +76,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, EditorCommandLine& l
       }
       line.snapshotPath = value;
     }
-    else
-    {
-      problem = "unknown option \"" + arg + "\"";
+    else if (!line.actions.Add(arg, value, problem))
       return false;
-    }
-    ++i;
   }
-  if (pendingModifiers != kNoModifier)
+  if (!line.actions.Complete(problem)) return false;
+  if (line.bundle.empty())
   {
-    problem = "--mod must come before a pointer action (--click, --double-click, --drag, --wheel, --hover)";
+    problem = "BUNDLE is needed";
     return false;
   }
-  if (positional.size() != 1)
-  {
-    problem = positional.empty() ? "BUNDLE is needed" : "unexpected argument \"" + positional[1] + "\"";
-    return false;
-  }
-  line.bundle = positional[0];
   return true;
-}
-
-bool Perform(EditorHost& editor, const EditorAction& action, std::string& error)
-{
-  const std::vector<double>& n = action.numbers;
-  switch (action.kind)
-  {
-  case EditorAction::kClick:
-    return editor.Click(n[0], n[1], action.modifiers, error);
-  case EditorAction::kDoubleClick:
-    return editor.DoubleClick(n[0], n[1], action.modifiers, error);
-  case EditorAction::kDrag:
-    return editor.Drag(n[0], n[1], n[2], n[3], action.modifiers, error);
-  case EditorAction::kWheel:
-    return editor.Wheel(n[0], n[1], static_cast<int>(n[2]), action.modifiers, error);
-  case EditorAction::kHover:
-    return editor.Hover(n[0], n[1], action.modifiers, error);
-  case EditorAction::kKey:
-    return editor.Key(action.text, error);
-  case EditorAction::kIdle:
-    editor.Idle(static_cast<int>(n[0]));
-    return true;
-  }
-  return false;
 }
 
 int Usage(CommandContext& context, const std::string& problem)
@@ -273,25 +124,24 @@ int RunEditor(CommandContext& context, const std::vector<std::string>& args)
   EditorHost editor(plugin->Host());
   EditorTranscript transcript(controller, plugin->Handler(), editor, &context.out);
   if (!editor.Open(controller, error)) return Fail(context, error);
-  for (const EditorAction& action : line.actions)
-    if (!Perform(editor, action, error))
-    {
-      std::string closeError;
-      editor.Close(closeError);
-      return Fail(context, error, kExitUsage);
-    }
+  std::string closeError;
+  // An action the editor cannot do (a point outside it, a character no key types) is bad input.
+  if (!line.actions.Run(editor, error))
+  {
+    editor.Close(closeError);
+    return Fail(context, error, kExitUsage);
+  }
   if (!line.snapshotPath.empty())
   {
     WindowImage image;
     if (!editor.Snapshot(image, error) || !WritePng(image, line.snapshotPath, error))
     {
-      std::string closeError;
       editor.Close(closeError);
       return Fail(context, error);
     }
     context.out << "snapshot " << image.width << "x" << image.height << " written to " << line.snapshotPath << "\n";
   }
-  if (!editor.Close(error)) return Fail(context, error);
+  if (!editor.Close(closeError)) return Fail(context, closeError);
   return kExitOk;
 }
 
