@@ -18,26 +18,33 @@ vst3::tresult ComponentHandler::queryInterface(const vst3::TUID iid, void** obj)
 
 vst3::tresult ComponentHandler::beginEdit(vst3::ParamID id)
 {
-  mEdits.push_back({Edit::kBegin, id, 0.0});
+  Record({Edit::kBegin, id, 0.0});
   return vst3::kResultOk;
 }
 
 vst3::tresult ComponentHandler::performEdit(vst3::ParamID id, vst3::ParamValue valueNormalized)
 {
-  mEdits.push_back({Edit::kPerform, id, valueNormalized});
+  Record({Edit::kPerform, id, valueNormalized});
   return vst3::kResultOk;
 }
 
 vst3::tresult ComponentHandler::endEdit(vst3::ParamID id)
 {
-  mEdits.push_back({Edit::kEnd, id, 0.0});
+  Record({Edit::kEnd, id, 0.0});
   return vst3::kResultOk;
 }
 
 vst3::tresult ComponentHandler::restartComponent(vst3::int32 flags)
 {
   mRestartRequests.push_back(flags);
+  if (mObserver) mObserver->OnRestart(flags);
   return vst3::kResultOk;
+}
+
+void ComponentHandler::Record(const Edit& edit)
+{
+  mEdits.push_back(edit);
+  if (mObserver) mObserver->OnEdit(edit);
 }
 
 } // namespace corvelhost

@@ -1,5 +1,6 @@
 #pragma once
-// The host's component handler: records what the plug-in asks of the host (restarts, edits).
+// The host's component handler: records what the plug-in asks of the host (restarts, edits), and
+// tells an observer of each as it arrives (the editor command prints them as they come).
 #include "platform/vst3sdk/IEditController.h"
 
 #include <atomic>
@@ -23,6 +24,19 @@ public:
     vst3::ParamValue value;
   };
 
+  class Observer
+  {
+  public:
+    virtual void OnEdit(const Edit& edit) = 0;
+    virtual void OnRestart(vst3::int32 flags) = 0;
+
+  protected:
+    ~Observer() = default;
+  };
+
+  // One observer at a time; null stops the reports. The records are kept either way.
+  void SetObserver(Observer* observer) { mObserver = observer; }
+
   const std::vector<vst3::int32>& RestartRequests() const { return mRestartRequests; }
   const std::vector<Edit>& Edits() const { return mEdits; }
   void Clear()
@@ -42,7 +56,10 @@ public:
   vst3::tresult restartComponent(vst3::int32 flags) override;
 
 private:
+  void Record(const Edit& edit);
+
   std::atomic<vst3::uint32> mRefCount{1};
+  Observer* mObserver = nullptr;
   std::vector<vst3::int32> mRestartRequests;
   std::vector<Edit> mEdits;
 };

@@ -52,4 +52,8 @@ int RunDemo(CommandContext& context, const std::vector<std::string>& args);
 // the parameters the plug-in then reports.
 int RunState(CommandContext& context, const std::vector<std::string>& args);
 
+// Opens the plug-in's editor in an X window, performs pointer and key actions through the X server,
+// prints the edits, restart requests and view sizes the host gets, and can save the window as PNG.
+int RunEditor(CommandContext& context, const std::vector<std::string>& args);
+
 } // namespace corvelhost::cli

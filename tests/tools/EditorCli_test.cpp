@@ -1,0 +1,136 @@
+// corvel-host editor as users run it on the built bundle, where it must fail with a clear message
+// and a non-zero exit: no X display, a plug-in without an editor view, bad command lines.
+#include "tests/support/HostProcess.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+namespace
+{
+
+using corveltest::ProcessResult;
+
+ProcessResult RunEditor(std::vector<std::string> options)
+{
+  options.insert(options.begin(), {"editor", CORVEL_BUNDLE_PATH});
+  return corveltest::RunProcess(CORVEL_HOST_PATH, options);
+}
+
+// Removes an environment variable for the life of the object (the tool inherits the environment).
+class UnsetVariable
+{
+public:
+  explicit UnsetVariable(const char* name) : mName(name)
+  {
+    if (const char* value = std::getenv(name)) mSaved = value;
+    unsetenv(name);
+  }
+  ~UnsetVariable()
+  {
+    if (mSaved) setenv(mName, mSaved->c_str(), 1);
+  }
+
+private:
+  const char* mName;
+  std::optional<std::string> mSaved;
+};
+
+class CorvelHostEditor : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::string error;
+    ASSERT_FALSE(corveltest::EnsureXvfbDisplay(&error).empty()) << error;
+  }
+};
+
+TEST_F(CorvelHostEditor, SaysSoWhenThereIsNoDisplay)
+{
+  UnsetVariable display("DISPLAY");
+  const ProcessResult run = RunEditor({"--click", "10,10"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("DISPLAY is not set"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CorvelHostEditor, SaysSoWhenThePluginOffersNoEditorView)
+{
+  char snapshot[] = "/tmp/corvel-editor-XXXXXX";
+  ASSERT_NE(mkdtemp(snapshot), nullptr);
+  const std::string png = std::string(snapshot) + "/editor.png";
+  const ProcessResult run = RunEditor({"--scale", "2", "--click", "10,10", "--snapshot", png});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("the plug-in offers no editor view"), std::string::npos) << run.err;
+  // The scale was set through the controller before the view was asked for.
+  EXPECT_EQ(run.out, "Set \"GUI Scale\" to 2.00\n");
+  EXPECT_NE(access(png.c_str(), F_OK), 0);
+  rmdir(snapshot);
+}
+
+struct BadEditorLine
+{
+  const char* what;
+  std::vector<std::string> options;
+  const char* errorText;
+};
+
+void PrintTo(const BadEditorLine& c, std::ostream* os)
+{
+  *os << c.what;
+}
+
+class CorvelHostEditorUsage : public CorvelHostEditor, public testing::WithParamInterface<BadEditorLine>
+{
+};
+
+TEST_P(CorvelHostEditorUsage, ExitsWithTheUsageCodeAndSaysWhy)
+{
+  const ProcessResult run = RunEditor(GetParam().options);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_NE(run.err.find(GetParam().errorText), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("usage: corvel-host editor BUNDLE"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CorvelHostEditorUsage,
+    testing::Values(
+        BadEditorLine{"a second bundle", {"Other.vst3"}, "unexpected argument \"Other.vst3\""},
+        BadEditorLine{"an unknown option", {"--frobnicate", "1"}, "unknown option \"--frobnicate\""},
+        BadEditorLine{"an option without its value", {"--click"}, "--click needs a value"},
+        BadEditorLine{"a point of one number", {"--click", "10"}, "--click takes X,Y"},
+        BadEditorLine{"a point of words", {"--hover", "ten,twenty"}, "--hover takes X,Y"},
+        BadEditorLine{"a point ending in a comma", {"--double-click", "1,2,"}, "--double-click takes X,Y"},
+        BadEditorLine{"a drag without its distance", {"--drag", "1,2,3"}, "--drag takes X,Y,DX,DY"},
+        BadEditorLine{"a wheel turn of no notches", {"--wheel", "1,2,0"}, "DELTA of --wheel"},
+        BadEditorLine{"a wheel turn of half a notch", {"--wheel", "1,2,1.5"}, "DELTA of --wheel"},
+        BadEditorLine{"an unknown modifier", {"--mod", "alt", "--click", "1,1"}, "--mod takes shift or ctrl"},
+        BadEditorLine{"a modifier for no pointer action", {"--click", "1,1", "--mod", "ctrl", "--key", "a"},
+                      "--mod must come before a pointer action"},
+        BadEditorLine{"negative idle ticks", {"--idle", "-1"}, "--idle takes"},
+        BadEditorLine{"empty text to type", {"--key", ""}, "--key needs a text"},
+        BadEditorLine{"two snapshots", {"--snapshot", "a.png", "--snapshot", "b.png"}, "--snapshot is given twice"},
+        BadEditorLine{"a scale out of range", {"--scale", "9"}, "\"GUI Scale\" takes values from 0.50 to 3.00"},
+        BadEditorLine{"an unknown parameter", {"--set", "Nope=1"}, "no parameter named \"Nope\""}));
+
+TEST(CorvelHostEditorHelp, IsListedWithTheCommands)
+{
+  const ProcessResult run = corveltest::RunProcess(CORVEL_HOST_PATH, {"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("  editor BUNDLE [--scale S] [--set NAME=VALUE ...] [ACTIONS ...] [--snapshot OUT.png]"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(CorvelHostEditorHelp, ABundleIsNeeded)
+{
+  const ProcessResult run = corveltest::RunProcess(CORVEL_HOST_PATH, {"editor"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("BUNDLE is needed"), std::string::npos) << run.err;
+}
+
+} // namespace

@@ -1,0 +1,471 @@
+#include "tools/EditorHost.h"
+
+#include "tools/XErrorTrap.h"
+#include "tools/XTestInput.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+namespace corvelhost
+{
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long the host waits for windows to appear on the server (generous: sanitizer builds are slow).
+constexpr milliseconds kAppearTimeout(5000);
+// After each action: the server has handled it once XSync returns; this lets the plug-in react.
+constexpr milliseconds kSettleTime(50);
+constexpr milliseconds kIdleTick(20);
+// X windows are at most this wide and high (coordinates are 16-bit signed on the wire).
+constexpr int kMaxWindowSize = 32767;
+
+// XEmbed messages and flags (the protocol's own numbers).
+constexpr long kXEmbedEmbeddedNotify = 0;
+constexpr long kXEmbedWindowActivate = 1;
+constexpr long kXEmbedFocusIn = 4;
+constexpr long kXEmbedFocusCurrent = 0;
+constexpr long kXEmbedProtocolVersion = 0;
+
+bool IsWindowSize(int width, int height)
+{
+  return width > 0 && height > 0 && width <= kMaxWindowSize && height <= kMaxWindowSize;
+}
+} // namespace
+
+vst3::tresult EditorHost::EditorFrame::queryInterface(const vst3::TUID iid, void** obj)
+{
+  if (!obj) return vst3::kInvalidArgument;
+  if (vst3::IidEquals(iid, vst3::FUnknown::kIid) || vst3::IidEquals(iid, vst3::IPlugFrame::kIid))
+  {
+    addRef();
+    *obj = static_cast<vst3::IPlugFrame*>(this);
+    return vst3::kResultOk;
+  }
+  // On Linux the view reaches the host's run loop through its frame.
+  if (vst3::IidEquals(iid, vst3::IRunLoop::kIid)) return mOwner.mHost.queryInterface(iid, obj);
+  *obj = nullptr;
+  return vst3::kNoInterface;
+}
+
+vst3::tresult EditorHost::EditorFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize)
+{
+  return mOwner.OnResizeView(view, newSize);
+}
+
+EditorHost::EditorHost(HostApplication& host) : mHost(host) {}
+
+EditorHost::~EditorHost()
+{
+  std::string ignored;
+  Close(ignored);
+  if (mDisplay) XCloseDisplay(mDisplay);
+}
+
+bool EditorHost::Open(vst3::IEditController* controller, std::string& error, const EditorOpenOptions& options)
+{
+  if (IsOpen())
+  {
+    error = "the editor is already open";
+    return false;
+  }
+  if (!controller)
+  {
+    error = "there is no edit controller to ask for a view";
+    return false;
+  }
+  vst3::IPlugView* view = controller->createView("editor");
+  if (!view)
+  {
+    error = "the plug-in offers no editor view (createView(\"editor\") gave none)";
+    return false;
+  }
+  return OpenView(view, error, options);
+}
+
+bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const EditorOpenOptions& options)
+{
+  if (!view)
+  {
+    error = "there is no view to open";
+    return false;
+  }
+  if (IsOpen())
+  {
+    view->release();
+    error = "the editor is already open";
+    return false;
+  }
+  mView = vst3::InterfacePtr<vst3::IPlugView>::Adopt(view);
+  const auto fail = [&](const std::string& reason) {
+    error = reason;
+    Teardown();
+    return false;
+  };
+
+  if (mView->isPlatformTypeSupported(vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultTrue)
+    return fail("the view does not support X11 windows (\"X11EmbedWindowID\")");
+  if (options.contentScale > 0.0f) SetContentScale(options.contentScale);
+  // Hosts ask the size before any window exists and make their window that big.
+  vst3::ViewRect size{};
+  const vst3::tresult sized = mView->getSize(&size);
+  if (sized != vst3::kResultTrue) return fail("the view did not give its size (getSize: " + std::to_string(sized) + ")");
+  if (!IsWindowSize(size.getWidth(), size.getHeight()))
+    return fail("the view's size " + std::to_string(size.getWidth()) + "x" + std::to_string(size.getHeight()) +
+                " cannot be a window's");
+  if (!EnsureDisplay(error) || !CreateHostWindow(size.getWidth(), size.getHeight(), error)) return fail(error);
+
+  const vst3::tresult framed = mView->setFrame(&mFrame);
+  mFrameSet = true;
+  if (framed != vst3::kResultTrue) return fail("the view refused the frame (setFrame: " + std::to_string(framed) + ")");
+  const vst3::tresult attached =
+      mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mWindow)), vst3::kPlatformTypeX11EmbedWindowID);
+  if (attached != vst3::kResultTrue)
+    return fail("the view refused to attach to the window (attached: " + std::to_string(attached) + ")");
+  mAttached = true;
+  if (!Embed(error)) return fail(error);
+  Settle();
+  ReportSize();
+  return true;
+}
+
+bool EditorHost::Close(std::string& error)
+{
+  if (!IsOpen()) return true;
+  const vst3::tresult removed = Teardown();
+  if (removed != vst3::kResultTrue)
+  {
+    error = "the view's removed() answered " + std::to_string(removed);
+    return false;
+  }
+  return true;
+}
+
+vst3::tresult EditorHost::Teardown()
+{
+  vst3::tresult removed = vst3::kResultTrue;
+  if (mView)
+  {
+    if (mFrameSet) mView->setFrame(nullptr);
+    if (mAttached) removed = mView->removed();
+    mFrameSet = false;
+    mAttached = false;
+    mView.Reset();
+  }
+  DestroyHostWindow();
+  return removed;
+}
+
+bool EditorHost::EnsureDisplay(std::string& error)
+{
+  if (mDisplay) return true;
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name)
+  {
+    error = "DISPLAY is not set: the editor needs an X server";
+    return false;
+  }
+  mDisplay = XOpenDisplay(nullptr);
+  if (!mDisplay)
+  {
+    error = std::string("cannot open the X display \"") + name + "\"";
+    return false;
+  }
+  if (!XTestInput::Available(mDisplay))
+  {
+    XCloseDisplay(mDisplay);
+    mDisplay = nullptr;
+    error = std::string("the X server at \"") + name + "\" has no XTEST extension for synthetic input";
+    return false;
+  }
+  return true;
+}
+
+bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
+{
+  const int screen = DefaultScreen(mDisplay);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(mDisplay, screen);
+  // Its own size, the child's arrival and departure, and keys that reach it while the pointer is
+  // outside the child (they are passed on to the child, as XEmbed embedders do).
+  attributes.event_mask = StructureNotifyMask | SubstructureNotifyMask | KeyPressMask | KeyReleaseMask;
+  mWindow = XCreateWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, width, height, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  XStoreName(mDisplay, mWindow, "corvel-host editor");
+  // At the top left, so that it lies on the screen where it can be read back.
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition;
+  XSetWMNormalHints(mDisplay, mWindow, &hints);
+  XMapWindow(mDisplay, mWindow);
+  mWidth = width;
+  mHeight = height;
+  if (!PumpUntil([this] { return IsShown(mWindow); }, kAppearTimeout))
+  {
+    error = "the host's window did not appear on the screen";
+    return false;
+  }
+  // The window takes the keyboard focus as a window manager would give it to an activated window.
+  XErrorTrap trap(mDisplay);
+  XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+  return true;
+}
+
+void EditorHost::DestroyHostWindow()
+{
+  if (!mWindow) return;
+  XDestroyWindow(mDisplay, mWindow);
+  XSync(mDisplay, False);
+  HandleXEvents();
+  mWindow = 0;
+  mChild = 0;
+  mChildXEmbedVersion = -1;
+  mChildXEmbedFlags = -1;
+  mWidth = 0;
+  mHeight = 0;
+}
+
+bool EditorHost::FindChild()
+{
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) && count > 0) mChild = children[0];
+  if (children) XFree(children);
+  return mChild != 0;
+}
+
+bool EditorHost::IsShown(unsigned long window)
+{
+  XErrorTrap trap(mDisplay);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(mDisplay, window, &attributes) && !trap.Failed() &&
+         attributes.map_state == IsViewable;
+}
+
+bool EditorHost::Embed(std::string& error)
+{
+  // The view makes its window in attached(); give the server (and the run loop) time to show it.
+  if (!PumpUntil([this] { return FindChild(); }, kAppearTimeout))
+  {
+    error = "the view put no window into the host's window";
+    return false;
+  }
+  const Atom infoAtom = XInternAtom(mDisplay, "_XEMBED_INFO", False);
+  bool hasInfo = false;
+  {
+    XErrorTrap trap(mDisplay);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(mDisplay, mChild, infoAtom, 0, 2, False, AnyPropertyType, &type, &format,
+                                          &items, &remaining, &data);
+    if (status == Success && !trap.Failed() && data && format == 32 && items >= 2)
+    {
+      // 32-bit properties come back as longs.
+      const long* values = reinterpret_cast<const long*>(data);
+      mChildXEmbedVersion = values[0];
+      mChildXEmbedFlags = values[1];
+      hasInfo = true;
+    }
+    if (data) XFree(data);
+  }
+  if (!hasInfo)
+  {
+    error = "the view's window carries no _XEMBED_INFO, so it cannot be embedded";
+    return false;
+  }
+  {
+    XErrorTrap trap(mDisplay);
+    SendXEmbed(kXEmbedEmbeddedNotify, 0, static_cast<long>(mWindow),
+               std::min(mChildXEmbedVersion, kXEmbedProtocolVersion));
+    XMapWindow(mDisplay, mChild);
+    SendXEmbed(kXEmbedWindowActivate, 0, 0, 0);
+    SendXEmbed(kXEmbedFocusIn, kXEmbedFocusCurrent, 0, 0);
+  }
+  if (!PumpUntil([this] { return mChild != 0 && IsShown(mChild); }, kAppearTimeout))
+  {
+    error = "the view's window did not appear in the host's window";
+    return false;
+  }
+  return true;
+}
+
+void EditorHost::SendXEmbed(long message, long detail, long data1, long data2)
+{
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = mChild;
+  event.xclient.message_type = XInternAtom(mDisplay, "_XEMBED", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = message;
+  event.xclient.data.l[2] = detail;
+  event.xclient.data.l[3] = data1;
+  event.xclient.data.l[4] = data2;
+  XSendEvent(mDisplay, mChild, False, NoEventMask, &event);
+}
+
+void EditorHost::ResizeWindow(int width, int height)
+{
+  XResizeWindow(mDisplay, mWindow, width, height);
+  XSync(mDisplay, False);
+  mWidth = width;
+  mHeight = height;
+}
+
+vst3::tresult EditorHost::OnResizeView(vst3::IPlugView* view, vst3::ViewRect* newSize)
+{
+  if (!mView || view != mView.Get() || !newSize) return vst3::kInvalidArgument;
+  if (!mWindow) return vst3::kResultFalse;
+  vst3::ViewRect size = *newSize;
+  if (!IsWindowSize(size.getWidth(), size.getHeight())) return vst3::kInvalidArgument;
+  ResizeWindow(size.getWidth(), size.getHeight());
+  // The view resizes its own window in onSize, which it gets in this same call when its size is
+  // not the new one yet.
+  vst3::tresult result = vst3::kResultTrue;
+  vst3::ViewRect current{};
+  if (mView->getSize(&current) != vst3::kResultTrue || current.getWidth() != size.getWidth() ||
+      current.getHeight() != size.getHeight())
+    result = mView->onSize(&size);
+  ReportSize();
+  return result;
+}
+
+void EditorHost::ReportSize()
+{
+  if (mObserver) mObserver->OnViewSize(mWidth, mHeight);
+}
+
+bool EditorHost::ResizeTo(int width, int height, std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  if (mView->canResize() != vst3::kResultTrue)
+  {
+    error = "the view cannot be resized";
+    return false;
+  }
+  vst3::ViewRect size{0, 0, width, height};
+  const vst3::tresult checked = mView->checkSizeConstraint(&size);
+  if (checked != vst3::kResultTrue)
+  {
+    error = "the view refused the size (checkSizeConstraint: " + std::to_string(checked) + ")";
+    return false;
+  }
+  if (!IsWindowSize(size.getWidth(), size.getHeight()))
+  {
+    error = "the view asked for " + std::to_string(size.getWidth()) + "x" + std::to_string(size.getHeight()) +
+            ", which cannot be a window's size";
+    return false;
+  }
+  ResizeWindow(size.getWidth(), size.getHeight());
+  const vst3::tresult sized = mView->onSize(&size);
+  ReportSize();
+  Settle();
+  if (sized != vst3::kResultTrue)
+  {
+    error = "the view's onSize answered " + std::to_string(sized);
+    return false;
+  }
+  return true;
+}
+
+vst3::tresult EditorHost::SetContentScale(float factor)
+{
+  auto scaling = vst3::InterfacePtr<vst3::IPlugViewContentScaleSupport>::Query(mView.Get());
+  if (!scaling) return vst3::kNoInterface;
+  return scaling->setContentScaleFactor(factor);
+}
+
+void EditorHost::HandleXEvents()
+{
+  if (!mDisplay) return;
+  while (XPending(mDisplay) > 0)
+  {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+    switch (event.type)
+    {
+    case DestroyNotify:
+      if (event.xdestroywindow.window == mChild) mChild = 0;
+      break;
+    case ReparentNotify:
+      if (event.xreparent.window == mChild && event.xreparent.parent != mWindow) mChild = 0;
+      break;
+    case KeyPress:
+    case KeyRelease:
+      // Keys reach the host's window while the pointer is outside the child: an embedder passes
+      // them on to the embedded window.
+      if (event.xkey.window == mWindow && mChild)
+      {
+        XEvent forwarded = event;
+        forwarded.xkey.window = mChild;
+        forwarded.xkey.subwindow = 0;
+        XErrorTrap trap(mDisplay);
+        XSendEvent(mDisplay, mChild, False, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &forwarded);
+      }
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+template <class Done> bool EditorHost::PumpUntil(Done done, milliseconds timeout)
+{
+  const Clock::time_point end = Clock::now() + timeout;
+  for (;;)
+  {
+    HandleXEvents();
+    if (done()) return true;
+    if (Clock::now() >= end) return false;
+    mHost.PumpOnce();
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+}
+
+void EditorHost::Pump(milliseconds duration)
+{
+  const Clock::time_point end = Clock::now() + duration;
+  do
+  {
+    HandleXEvents();
+    mHost.PumpOnce();
+    std::this_thread::sleep_for(milliseconds(1));
+  } while (Clock::now() < end);
+  HandleXEvents();
+}
+
+void EditorHost::Settle()
+{
+  if (mDisplay) XSync(mDisplay, False);
+  Pump(kSettleTime);
+}
+
+void EditorHost::Idle(int ticks)
+{
+  if (ticks > 0) Pump(kIdleTick * ticks);
+}
+
+bool EditorHost::Snapshot(WindowImage& image, std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  XSync(mDisplay, False);
+  HandleXEvents();
+  return CaptureWindow(mDisplay, mWindow, image, error);
+}
+
+} // namespace corvelhost

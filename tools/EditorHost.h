@@ -1,0 +1,175 @@
+#pragma once
+// The host side of a plug-in's editor, as a Linux DAW runs it: the view from createView("editor"),
+// a real top-level X11 window of the view's size on the host's own X connection, the frame lent to
+// the view (its queryInterface also yields the host's run loop), the XEmbed start-up with the view's
+// child window, resizing from either side, and input made by the X server (XTEST), read back as
+// pixels. Everything runs on the calling thread: the host pumps its run loop and its X connection
+// while it waits, as a DAW's UI loop would.
+//
+// A test holds one of these beside a HostedPlugin (or a fake view): Open, act (Click, Drag, Key, ...),
+// Snapshot, Close, Open again. Actions take editor units at scale 1 and wait until the X server and
+// the plug-in have handled them. Failures come back as false with the reason in error.
+#include "platform/vst3sdk/IEditController.h"
+#include "platform/vst3sdk/IPlugView.h"
+#include "platform/vst3sdk/InterfacePtr.h"
+#include "tools/HostApplication.h"
+#include "tools/WindowImage.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+struct _XDisplay;
+
+namespace corvelhost
+{
+
+// CorvelV2's editor is 420 x 400 pixels at scale 1: action coordinates are scaled by the view's
+// current width over this.
+inline constexpr int kEditorWidthAtScale1 = 420;
+
+// Keys held during a pointer action (bit set).
+enum PointerModifier : unsigned
+{
+  kNoModifier = 0,
+  kShift = 1 << 0,
+  kControl = 1 << 1,
+};
+
+struct EditorOpenOptions
+{
+  // Sent with setContentScaleFactor right after the view is created, before its size is asked
+  // (0: not sent).
+  float contentScale = 0.0f;
+};
+
+class EditorHost
+{
+public:
+  class Observer
+  {
+  public:
+    // After the window took the view's size: on opening and after every resize.
+    virtual void OnViewSize(int width, int height) = 0;
+
+  protected:
+    ~Observer() = default;
+  };
+
+  explicit EditorHost(HostApplication& host);
+  ~EditorHost();
+  EditorHost(const EditorHost&) = delete;
+  EditorHost& operator=(const EditorHost&) = delete;
+
+  void SetObserver(Observer* observer) { mObserver = observer; }
+
+  // Asks the controller for its "editor" view and opens it in a new window.
+  bool Open(vst3::IEditController* controller, std::string& error, const EditorOpenOptions& options = {});
+  // Opens a view the caller created; takes over the caller's reference to it.
+  bool OpenView(vst3::IPlugView* view, std::string& error, const EditorOpenOptions& options = {});
+  // setFrame(nullptr), removed(), then the view and the window go. False (after closing all the
+  // same) when removed() did not answer kResultTrue. Closing a closed editor does nothing.
+  bool Close(std::string& error);
+  bool IsOpen() const { return mView.Get() != nullptr; }
+
+  vst3::IPlugView* View() const { return mView.Get(); }
+  vst3::IPlugFrame* Frame() { return &mFrame; }
+  // References the view holds on the frame (1 when it holds none).
+  vst3::uint32 FrameRefCount() const { return mFrame.RefCount(); }
+  // The host's window and the view's child window in it (0 when there is none).
+  unsigned long WindowId() const { return mWindow; }
+  unsigned long ChildWindowId() const { return mChild; }
+  // The _XEMBED_INFO the child carried when it was embedded.
+  long ChildXEmbedVersion() const { return mChildXEmbedVersion; }
+  long ChildXEmbedFlags() const { return mChildXEmbedFlags; }
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+
+  // A resize made by the host (the user dragging the window's border): checkSizeConstraint, then
+  // the window takes the size the view accepted and onSize tells the view.
+  bool ResizeTo(int width, int height, std::string& error);
+  // setContentScaleFactor on the view; kNoInterface when the view does not take a content scale.
+  vst3::tresult SetContentScale(float factor);
+
+  // Runs the host's run loop and handles the host's X events for the given time.
+  void Pump(std::chrono::milliseconds duration);
+  // Waits until the X server has handled every request sent, then lets the plug-in react (~50 ms).
+  void Settle();
+  // ticks idle ticks of 20 ms.
+  void Idle(int ticks);
+
+  // Pointer actions at (x, y) in editor units at scale 1; the point must lie inside the editor.
+  bool Click(double x, double y, unsigned modifiers, std::string& error);
+  // Two clicks about 50 ms apart at the same point.
+  bool DoubleClick(double x, double y, unsigned modifiers, std::string& error);
+  // Press at (x, y), move by (dx, dy) in ten relative steps, release.
+  bool Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error);
+  // |delta| wheel notches; positive turns up (button 4), negative down (button 5).
+  bool Wheel(double x, double y, int delta, unsigned modifiers, std::string& error);
+  // Moves the pointer to (x, y) and leaves it there.
+  bool Hover(double x, double y, unsigned modifiers, std::string& error);
+  // Types the text character by character, or presses the named key when the text is one of
+  // Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End.
+  bool Key(const std::string& text, std::string& error);
+
+  // The window's pixels as shown (the view's child included).
+  bool Snapshot(WindowImage& image, std::string& error);
+
+private:
+  // The frame lent to the view. Owned by the host, so its reference count never deletes it.
+  class EditorFrame final : public vst3::IPlugFrame
+  {
+  public:
+    explicit EditorFrame(EditorHost& owner) : mOwner(owner) {}
+    vst3::uint32 RefCount() const { return mRefCount.load(); }
+
+    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+    vst3::uint32 addRef() override { return ++mRefCount; }
+    vst3::uint32 release() override { return --mRefCount; }
+    vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
+
+  private:
+    EditorHost& mOwner;
+    std::atomic<vst3::uint32> mRefCount{1};
+  };
+
+  bool EnsureDisplay(std::string& error);
+  bool CreateHostWindow(int width, int height, std::string& error);
+  void DestroyHostWindow();
+  // setFrame(nullptr) and removed() as far as the view got; returns what removed() answered.
+  vst3::tresult Teardown();
+  bool FindChild();
+  bool IsShown(unsigned long window);
+  bool Embed(std::string& error);
+  void SendXEmbed(long message, long detail, long data1, long data2);
+  void ResizeWindow(int width, int height);
+  vst3::tresult OnResizeView(vst3::IPlugView* view, vst3::ViewRect* newSize);
+  void ReportSize();
+  void HandleXEvents();
+  template <class Done> bool PumpUntil(Done done, std::chrono::milliseconds timeout);
+
+  // The root-window point of an editor point; false with the reason when it lies outside.
+  bool ToScreen(double x, double y, int& rootX, int& rootY, std::string& error);
+  int ToPixels(double units) const;
+  bool BeginPointerAction(double x, double y, unsigned modifiers, std::string& error);
+  void EndPointerAction(unsigned modifiers);
+  void HoldModifiers(unsigned modifiers, bool press);
+  // Presses and releases the key of a symbol (with Shift when the symbol needs it).
+  bool PressKey(unsigned long symbol);
+
+  HostApplication& mHost;
+  EditorFrame mFrame{*this};
+  Observer* mObserver = nullptr;
+  vst3::InterfacePtr<vst3::IPlugView> mView;
+  _XDisplay* mDisplay = nullptr;
+  unsigned long mWindow = 0;
+  unsigned long mChild = 0;
+  long mChildXEmbedVersion = -1;
+  long mChildXEmbedFlags = -1;
+  bool mFrameSet = false;
+  bool mAttached = false;
+  int mWidth = 0;
+  int mHeight = 0;
+};
+
+} // namespace corvelhost

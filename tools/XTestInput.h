@@ -1,0 +1,43 @@
+#pragma once
+// Pointer and keyboard input made by the X server itself (the XTEST extension): the server decides
+// which window gets each event, from the pointer's position and the keyboard focus, exactly as for a
+// user's mouse and keyboard. Requests are only queued; the caller syncs and lets the windows react.
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace corvelhost
+{
+
+class XTestInput
+{
+public:
+  explicit XTestInput(Display* display) : mDisplay(display) {}
+
+  // Whether the server offers XTEST.
+  static bool Available(Display* display);
+
+  void MoveTo(int rootX, int rootY);
+  // Moves by an offset from wherever the pointer is now (it may have been warped meanwhile).
+  void MoveBy(int dx, int dy);
+  void Button(unsigned button, bool press);
+  void Key(unsigned keycode, bool press);
+
+  // The key that types a key symbol and whether Shift must be held for it; false when no key of
+  // the keyboard map gives the symbol.
+  bool FindKey(KeySym symbol, unsigned& keycode, bool& shifted) const;
+  // The key of a key symbol at its first level (modifier keys, named keys); 0 when unmapped.
+  unsigned KeyOf(KeySym symbol) const;
+
+private:
+  Display* mDisplay;
+};
+
+// The key symbol that types a Unicode character: Latin-1 characters are their own symbols, others
+// take the Unicode symbol range; control characters have no symbol (0).
+KeySym KeySymForCharacter(char32_t character);
+
+// The characters of a UTF-8 text; false when it is not valid UTF-8.
+bool DecodeUtf8(const std::string& text, std::u32string& characters);
+
+} // namespace corvelhost
