@@ -179,6 +179,12 @@ void IPlugVST3::ReportEditToHost(int paramIdx)
   mComponentHandler->endEdit(id);
 }
 
+void IPlugVST3::SetEditorFunctions(EditorFactoryFunc makeGraphics, EditorLayoutFunc layout)
+{
+  mMakeGraphicsFunc = std::move(makeGraphics);
+  mLayoutFunc = std::move(layout);
+}
+
 void IPlugVST3::AttachUI(IEditorUI* ui)
 {
   mUI = ui;
