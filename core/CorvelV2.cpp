@@ -10,7 +10,7 @@
 // Construction order matters: the parameters are defined only after the settings are read, the
 // DSP is set up only after the parameters hold their defaults, and the editor scale is taken only
 // after the default preset file had its say.
-CorvelV2::CorvelV2(const InstanceInfo& info)
+CorvelV2::CorvelV2(const InstanceInfo& info, const CorvelV2EditorEntry& editor)
     // The plug-in base first: it creates the fifteen host parameters (not defined yet) and the
     // preset slot, reports a latency of 0 and starts the 20 ms idle timer. Everything below works
     // on what it made.
@@ -51,8 +51,13 @@ CorvelV2::CorvelV2(const InstanceInfo& info)
   LoadDefaultPreset(std::string(mPresetFolder), false, false, nullptr);
   // The editor scale follows "GUI Scale" as the default preset left it.
   mGUIScale = GetParam(kGUIScale)->Value();
-  // No editor is made here: the graphics layer, once there is one, attaches its open editor to the
-  // plug-in base (AttachUI, see IEditorUI.h), which is the editor's way in.
+  // Last, the editor's factory and layout: the base calls them each time a host opens the editor,
+  // which is never before the object is complete.
+  if (editor.createGraphics && editor.layout)
+  {
+    SetEditorFunctions([this, create = editor.createGraphics] { return create(*this); },
+                       [this, layout = editor.layout](IGraphics* graphics) { layout(*this, graphics); });
+  }
 }
 
 CorvelV2::~CorvelV2()

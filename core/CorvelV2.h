@@ -8,6 +8,7 @@
 // mClipLedUpdate, the audio thread) and read and cleared by the idle handler, with relaxed atomic
 // loads and stores and no lock. mProcessMutex is a plain mutex: no code path takes it twice on one
 // thread.
+#include "core/CorvelV2EditorEntry.h"
 #include "core/CorvelV2Params.h"
 #include "core/DryDelayLine.h"
 #include "core/ICMessageBox.h"
@@ -38,7 +39,8 @@ class CorvelV2 : public PlugVST3Binding,
                  private ICMessageBox
 {
 public:
-  explicit CorvelV2(const InstanceInfo& info);
+  // editor: the editor's factory and layout (CorvelV2EditorEntry.h); without them no editor is offered.
+  explicit CorvelV2(const InstanceInfo& info, const CorvelV2EditorEntry& editor = {});
   ~CorvelV2() override;
 
   // Main thread: the whole state as one state chunk (host projects and preset slots).
@@ -47,6 +49,7 @@ public:
 
   // Data folders, settings and preset files, for the editor's menu and the parameter-change
   // handler's preset actions (main thread).
+  using ICMessageBox::QueueMessageBox;
   using IMPlugPaths::GetDataFolder;
   using IMPlugPaths::GetPresetFolder;
   using IMPlugPaths::ReadIniInt;
@@ -89,8 +92,11 @@ public:
   // normalised when normalized is set; an unchanged value does nothing.
   void PushParameterValue(int paramIdx, bool normalized, double value);
   // Main thread: tooltips and the enabled state of the controls that only the FFT modes use
-  // ("Quality", "Unit Gain", "Limit Spectrum"), once the editor's layout ran.
+  // ("Quality", "Unit Gain", "Limit Spectrum"), once the editor's layout ran. The first form acts on
+  // the attached editor; the second on an editor being laid out, which is attached only after its
+  // layout, so that it opens with the right states.
   void UpdateControlStates();
+  void UpdateControlStates(IEditorUI& ui);
 
   // What other parts of the product read.
   double GetGUIScale() const { return mGUIScale; }

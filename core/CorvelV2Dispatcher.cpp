@@ -239,12 +239,16 @@ void CorvelV2::RequestControlStates()
 
 void CorvelV2::UpdateControlStates()
 {
-  IEditorUI* ui = GetUI();
-  if (!ui || !mLayoutDone || ui->NControls() < 1) return;
-  ui->EnableTooltips(mTooltips > 0);
+  if (IEditorUI* ui = GetUI()) UpdateControlStates(*ui);
+}
+
+void CorvelV2::UpdateControlStates(IEditorUI& ui)
+{
+  if (!mLayoutDone || ui.NControls() < 1) return;
+  ui.EnableTooltips(mTooltips > 0);
   const bool disable = mFilterMode > kFilterModeNP; // only the FFT modes use these
   for (const int paramIdx : {kQuality, kAutoGain, kLimitFreq})
-    ui->DisableControlsForParam(paramIdx, disable);
+    ui.DisableControlsForParam(paramIdx, disable);
 }
 
 void CorvelV2::PushParameterValue(int paramIdx, bool normalized, double value)

@@ -4,6 +4,16 @@
 
 class ICMessageBox
 {
+public:
+  // Main thread: the box the idle handler shows at its next step with an open editor (a box queued
+  // before it was shown replaces it).
+  void QueueMessageBox(const char* text, const char* title)
+  {
+    mMsgText = text ? text : "";
+    mMsgTitle = title ? title : "";
+    mMsgPending = true;
+  }
+
 protected:
   std::string mMsgText;
   std::string mMsgTitle;

@@ -2,6 +2,7 @@
 
 #include "core/CorvelV2.h"
 #include "core/PluginConfig.h"
+#include "editor/EditorEntry.h"
 #include "platform/vst3sdk/PluginFactory.h"
 #include "platform/vst3sdk/StringConvert.h"
 #include "vst3/ClassIds.h"
@@ -73,7 +74,7 @@ const vst3::PClassInfo2& GetCompatibilityClassRecord()
 CorvelV2* MakePluginInstance()
 {
   std::lock_guard<std::mutex> lock(InstanceCreationLock());
-  return new CorvelV2(InstanceInfo{});
+  return new CorvelV2(InstanceInfo{}, MakeEditorEntry());
 }
 
 vst3::FUnknown* CreateProcessorInstance(void*)

@@ -1,0 +1,14 @@
+#pragma once
+// The value text of the value field and the knob, and the style it is drawn in.
+#include "platform/graphics/IText.h"
+
+#include <string>
+
+class IParam;
+
+// The display text of the parameter's current value (with its display texts), followed by " " and
+// the unit label when showUnit is set and the label is not empty; "" without a parameter.
+std::string ComposeValueText(const IParam* param, bool showUnit);
+
+// The control's text style as drawn: a disabled control's text at half its colour's alpha.
+IText ValueTextStyleFor(const IText& style, bool disabled);
