@@ -184,3 +184,88 @@ private:
 };
 
 } // namespace editortest
+
+// ----- The product in-process -----
+
+#include "editor/EditorEntry.h"
+#include "tests/support/TempDataHome.h"
+#include "tools/ComponentHandler.h"
+#include "tools/HostApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace editortest
+{
+
+// CorvelV2 with its editor, recording every call of its parameter-change handler.
+class RecordingCorvelV2 : public CorvelV2
+{
+public:
+  RecordingCorvelV2() : CorvelV2(InstanceInfo{}, MakeEditorEntry()) {}
+  void OnParamChange(int paramIdx, EParamSource source, int sampleOffset) override
+  {
+    mCalls.emplace_back(paramIdx, source);
+    CorvelV2::OnParamChange(paramIdx, source, sampleOffset);
+  }
+  std::vector<std::pair<int, EParamSource>> mCalls;
+};
+
+// An initialised plug-in with a private data folder and a recording component handler, its editor
+// images in a folder of their own, and helpers to open its editor.
+class ProductEditor : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    WriteTestArtwork(mResources.Path());
+    auto* component = static_cast<vst3::IComponent*>(mPlug.get());
+    ASSERT_EQ(component->initialize(mHost.Context()), vst3::kResultOk);
+    static_cast<vst3::IEditController*>(mPlug.get())->setComponentHandler(&mHandler);
+  }
+  void TearDown() override
+  {
+    mEditor.reset();
+    static_cast<vst3::IComponent*>(mPlug.get())->terminate();
+  }
+
+  OpenEditor& Open()
+  {
+    mEditor.reset();
+    mEditor = std::make_unique<OpenEditor>(*mPlug, mResources.Path());
+    return *mEditor;
+  }
+  void Close() { mEditor.reset(); }
+  OpenEditor& Editor() { return *mEditor; }
+
+  // A parameter change as an edit in the host's own controls would make it.
+  void SetFromHost(int paramIdx, double plain)
+  {
+    auto* controller = static_cast<vst3::IEditController*>(mPlug.get());
+    controller->setParamNormalized(static_cast<vst3::ParamID>(paramIdx),
+                                   mPlug->GetParam(paramIdx)->ToNormalized(plain));
+  }
+
+  // The host's edits of one parameter (performEdit values, normalised).
+  std::vector<double> HostEdits(int paramIdx) const
+  {
+    std::vector<double> values;
+    for (const auto& edit : mHandler.Edits())
+      if (edit.kind == corvelhost::ComponentHandler::Edit::kPerform && edit.id == static_cast<vst3::ParamID>(paramIdx))
+        values.push_back(edit.value);
+    return values;
+  }
+
+  struct RecordingDeleter
+  {
+    void operator()(RecordingCorvelV2* plug) const { static_cast<vst3::IComponent*>(plug)->release(); }
+  };
+
+  corveltest::TempDataHome mDataHome;
+  TempFolder mResources;
+  corvelhost::HostApplication mHost{"corvel-host"};
+  corvelhost::ComponentHandler mHandler;
+  std::unique_ptr<RecordingCorvelV2, RecordingDeleter> mPlug{new RecordingCorvelV2()};
+  std::unique_ptr<OpenEditor> mEditor;
+};
+
+} // namespace editortest
