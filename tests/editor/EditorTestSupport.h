@@ -67,8 +67,9 @@ inline IColor FrameColour(const std::string& file, int k)
   throw std::out_of_range(file);
 }
 
-// Writes every image at 1x, 2x and 3x into folder.
-inline void WriteTestArtwork(const std::string& folder)
+// Writes every image into folder, at 1x only unless hiRes (the loader scales the 1x files up when
+// the others are missing, and plain colours scale without loss).
+inline void WriteTestArtwork(const std::string& folder, bool hiRes = false)
 {
   for (size_t i = 0; i < TestImages().size(); ++i)
   {
@@ -78,6 +79,7 @@ inline void WriteTestArtwork(const std::string& folder)
       colours.push_back(FrameColour(i, k));
     const std::string stem = std::string(image.file).substr(0, std::string(image.file).size() - 4);
     graphicstest::WriteStrip(folder + "/" + image.file, image.width, image.height, 1, colours);
+    if (!hiRes) continue;
     graphicstest::WriteStrip(folder + "/" + stem + "@2x.png", image.width, image.height, 2, colours);
     graphicstest::WriteStrip(folder + "/" + stem + "@3x.png", image.width, image.height, 3, colours);
   }
@@ -85,6 +87,16 @@ inline void WriteTestArtwork(const std::string& folder)
   std::filesystem::copy_file(CORVEL_TEST_ROBOTO, folder + "/Roboto-Regular.ttf");
   std::filesystem::copy_file(CORVEL_TEST_DEJAVU, folder + "/DejaVuSans.ttf");
   std::filesystem::copy_file(CORVEL_TEST_DEJAVU_BOLD, folder + "/DejaVuSans-Bold.ttf");
+}
+
+// The test images and fonts in a folder made once per test program (drawing the large strips at 3x
+// takes a while) and removed when the program ends.
+inline const std::string& SharedTestArtwork()
+{
+  static TempFolder folder;
+  static const bool written = (WriteTestArtwork(folder.Path()), true);
+  (void)written;
+  return folder.Path();
 }
 
 // A stand-in xdg-open first on PATH that appends one line per call: its arguments joined by "|".
@@ -217,7 +229,6 @@ class ProductEditor : public testing::Test
 protected:
   void SetUp() override
   {
-    WriteTestArtwork(mResources.Path());
     auto* component = static_cast<vst3::IComponent*>(mPlug.get());
     ASSERT_EQ(component->initialize(mHost.Context()), vst3::kResultOk);
     static_cast<vst3::IEditController*>(mPlug.get())->setComponentHandler(&mHandler);
@@ -231,7 +242,7 @@ protected:
   OpenEditor& Open()
   {
     mEditor.reset();
-    mEditor = std::make_unique<OpenEditor>(*mPlug, mResources.Path());
+    mEditor = std::make_unique<OpenEditor>(*mPlug, SharedTestArtwork());
     return *mEditor;
   }
   void Close() { mEditor.reset(); }
@@ -261,7 +272,6 @@ protected:
   };
 
   corveltest::TempDataHome mDataHome;
-  TempFolder mResources;
   corvelhost::HostApplication mHost{"corvel-host"};
   corvelhost::ComponentHandler mHandler;
   std::unique_ptr<RecordingCorvelV2, RecordingDeleter> mPlug{new RecordingCorvelV2()};
