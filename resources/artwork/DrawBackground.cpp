@@ -86,7 +86,14 @@ void DrawKnobScales(const Canvas& c)
 void DrawTexts(const Canvas& c)
 {
   for (const PanelText& text : PanelTexts())
-    corvelres::DrawLine(c.cr, *c.fonts, text.style, text.text, text.x, text.baseline, text.align);
+  {
+    double baseline = text.baseline;
+    for (const std::string& line : TextLines(text))
+    {
+      corvelres::DrawLine(c.cr, *c.fonts, text.style, line, text.x, baseline, text.align);
+      baseline += LineSpacing(text);
+    }
+  }
 }
 
 } // namespace

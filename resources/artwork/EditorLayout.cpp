@@ -104,8 +104,8 @@ const KnobGeometry& KnobFor(const std::string& stem)
 {
   // The large "Slope" knob is the editor's centre piece; "Gain" and "Mix" are its small pair.
   static const KnobGeometry slope = {127, 121, 60, 74, 6, 84, 93, 89, 104, 135, true};
-  static const KnobGeometry gain = {31, 45, 19, 24.5, 3.5, 28.5, 33, 31, 40.5, 135, true};
-  static const KnobGeometry mix = {31, 45, 19, 24.5, 3.5, 28.5, 33, 31, 40.5, 135, false};
+  static const KnobGeometry gain = {31, 45, 18.5, 24, 3.5, 28, 32, 30, 39.5, 135, true};
+  static const KnobGeometry mix = {31, 45, 18.5, 24, 3.5, 28, 32, 30, 39.5, 135, false};
   if (stem == "balance_gain")
     return slope;
   if (stem == "gain")

@@ -3,6 +3,7 @@
 #include "resources/artwork/EditorLayout.h"
 #include "resources/artwork/PanelTexts.h"
 
+#include <algorithm>
 #include <cairo.h>
 
 namespace corvelart
@@ -42,10 +43,23 @@ void WriteLayoutReport(std::ostream& out, const corvelres::FontSet& fonts)
   corvelres::UseRasterFontOptions(cr);
   for (const PanelText& text : PanelTexts())
   {
-    const corvelres::Box box =
-      corvelres::InkBox(cr, fonts, text.style, text.text, text.x, text.baseline, text.align);
-    out << "label\t" << (text.owner.empty() ? "-" : text.owner) << '\t' << box.x << '\t' << box.y << '\t' << box.w
-        << '\t' << box.h << '\t' << text.text << '\n';
+    // A text of several lines is one label: the box round all its lines.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double baseline = text.baseline;
+    std::string oneLine;
+    for (const std::string& line : TextLines(text))
+    {
+      const corvelres::Box box = corvelres::InkBox(cr, fonts, text.style, line, text.x, baseline, text.align);
+      const bool first = oneLine.empty();
+      left = first ? box.x : std::min(left, box.x);
+      top = first ? box.y : std::min(top, box.y);
+      right = first ? box.Right() : std::max(right, box.Right());
+      bottom = first ? box.Bottom() : std::max(bottom, box.Bottom());
+      oneLine += (first ? "" : " ") + line;
+      baseline += LineSpacing(text);
+    }
+    out << "label\t" << (text.owner.empty() ? "-" : text.owner) << '\t' << left << '\t' << top << '\t'
+        << right - left << '\t' << bottom - top << '\t' << oneLine << '\n';
   }
   cairo_destroy(cr);
   cairo_surface_destroy(scratch);

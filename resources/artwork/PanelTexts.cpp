@@ -86,6 +86,25 @@ const std::vector<KnobScale>& KnobScales()
   return scales;
 }
 
+std::vector<std::string> TextLines(const PanelText& text)
+{
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true)
+  {
+    const size_t end = text.text.find('\n', start);
+    lines.push_back(text.text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos)
+      return lines;
+    start = end + 1;
+  }
+}
+
+double LineSpacing(const PanelText& text)
+{
+  return std::round(text.style.size * 1.15);
+}
+
 std::vector<PanelText> PanelTexts()
 {
   std::vector<PanelText> texts;
@@ -104,10 +123,8 @@ std::vector<PanelText> PanelTexts()
 
   texts.push_back(LabelAbove("ByPass", "BYPASS", 1, 46));
   // Too long for one line over its box.
-  PanelText limit = LabelAbove("Limit Spectrum", "SPECTRUM", 7, 46);
-  texts.push_back(limit);
-  limit.text = "LIMIT";
-  limit.baseline -= 11;
+  PanelText limit = LabelAbove("Limit Spectrum", "LIMIT\nSPECTRUM", 7, 46);
+  limit.baseline -= LineSpacing(limit);
   texts.push_back(limit);
   texts.push_back(LabelAbove("Filter Mode", "FILTER MODE", 0, 66));
 

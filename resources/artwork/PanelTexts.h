@@ -13,7 +13,7 @@ namespace corvelart
 struct PanelText
 {
   std::string owner; // the control it belongs to; empty for the maker's name
-  std::string text;
+  std::string text; // lines separated by '\n', stacked downwards from the first baseline
   corvelres::TextStyle style;
   double x = 0; // anchor, editor units
   double baseline = 0;
@@ -36,5 +36,9 @@ struct KnobScale
 
 const std::vector<KnobScale>& KnobScales();
 std::vector<PanelText> PanelTexts();
+
+// The lines of a text and the distance between their baselines.
+std::vector<std::string> TextLines(const PanelText& text);
+double LineSpacing(const PanelText& text);
 
 } // namespace corvelart

@@ -69,7 +69,8 @@ Box InkBox(cairo_t* cr, const FontSet& fonts, const TextStyle& style, std::strin
     return {x, baseline, 0, 0};
   cairo_text_extents_t ink;
   cairo_glyph_extents(cr, line.data(), static_cast<int>(line.size()), &ink);
-  return {ink.x_bearing, ink.y_bearing, ink.width, ink.height};
+  // Cairo measures the bearings from the first glyph's origin.
+  return {line.front().x + ink.x_bearing, line.front().y + ink.y_bearing, ink.width, ink.height};
 }
 
 void DrawLine(cairo_t* cr, const FontSet& fonts, const TextStyle& style, std::string_view text, double x,
