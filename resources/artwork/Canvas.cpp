@@ -66,12 +66,12 @@ cairo_surface_t* BlurredMask(const Canvas& canvas, const Shape& shape, double bl
   return mask;
 }
 
-void PaintMask(const Canvas& canvas, cairo_surface_t* mask, const Colour& colour, cairo_operator_t op)
+// The mask is in the frame's pixels: undo the canvas's scale, keep its frame offset.
+void PaintMask(const Canvas& canvas, cairo_surface_t* mask, const Colour& colour)
 {
   cairo_t* cr = canvas.cr;
   cairo_save(cr);
   cairo_scale(cr, 1.0 / canvas.scale, 1.0 / canvas.scale);
-  cairo_set_operator(cr, op);
   corvelres::SetSource(cr, colour);
   cairo_mask_surface(cr, mask, 0, 0);
   cairo_restore(cr);
@@ -104,14 +104,14 @@ void SoftShadow(const Canvas& canvas, const Shape& shape, double blur, double dx
                 double dy, const Colour& colour)
 {
   cairo_surface_t* mask = BlurredMask(canvas, shape, blur, dx, dy);
-  PaintMask(canvas, mask, colour, CAIRO_OPERATOR_OVER);
+  PaintMask(canvas, mask, colour);
   cairo_surface_destroy(mask);
 }
 
 void Glow(const Canvas& canvas, const Shape& shape, double blur, const Colour& colour)
 {
   cairo_surface_t* mask = BlurredMask(canvas, shape, blur, 0, 0);
-  PaintMask(canvas, mask, colour, CAIRO_OPERATOR_OVER);
+  PaintMask(canvas, mask, colour);
   cairo_surface_destroy(mask);
 }
 

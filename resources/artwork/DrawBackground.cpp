@@ -6,6 +6,7 @@
 #include "resources/artwork/PanelTexts.h"
 #include "resources/common/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvelart
@@ -59,6 +60,33 @@ void DrawHeader(const Canvas& c)
   cairo_stroke(cr);
 }
 
+// A shallow round well under each knob's value ring: shaded inside along its top, a faint light on
+// its lower lip, so the knob sits in the panel rather than on it.
+void DrawKnobWells(const Canvas& c)
+{
+  cairo_t* cr = c.cr;
+  for (const KnobScale& scale : KnobScales())
+  {
+    const ControlSpec& control = Control(scale.control);
+    const KnobGeometry& g = KnobFor(scale.stem);
+    const double cx = control.x + g.cx;
+    const double cy = control.y + g.cy;
+    const double r = g.ringRadius + g.ringWidth / 2 + (g.capRadius > 30 ? 5 : 2.5);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetSource(cr, WithAlpha(palette::kDeep, 0.55));
+    cairo_fill(cr);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
+    corvelres::AddStop(rim, 0, Hex(0x000000, 0.45));
+    corvelres::AddStop(rim, 0.5, Hex(0x000000, 0.0));
+    corvelres::AddStop(rim, 1, Hex(0xFFFFFF, 0.07));
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 1.0);
+    cairo_arc(cr, cx, cy, r - 0.5, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
+  }
+}
+
 void DrawKnobScales(const Canvas& c)
 {
   cairo_t* cr = c.cr;
@@ -83,6 +111,23 @@ void DrawKnobScales(const Canvas& c)
   }
 }
 
+// One line, the characters from accentFrom on in the accent colour (the "V2" of the product name).
+void DrawPanelLine(const Canvas& c, const PanelText& text, const std::string& line, double baseline)
+{
+  if (text.accentFrom >= line.size())
+  {
+    corvelres::DrawLine(c.cr, *c.fonts, text.style, line, text.x, baseline, text.align);
+    return;
+  }
+  const std::vector<cairo_glyph_t> glyphs =
+    corvelres::LayOutLine(c.cr, *c.fonts, text.style, line, text.x, baseline, text.align);
+  const int split = static_cast<int>(std::min(text.accentFrom, glyphs.size()));
+  SetSource(c.cr, text.style.colour);
+  cairo_show_glyphs(c.cr, glyphs.data(), split);
+  SetSource(c.cr, palette::kAccent);
+  cairo_show_glyphs(c.cr, glyphs.data() + split, static_cast<int>(glyphs.size()) - split);
+}
+
 void DrawTexts(const Canvas& c)
 {
   for (const PanelText& text : PanelTexts())
@@ -90,7 +135,7 @@ void DrawTexts(const Canvas& c)
     double baseline = text.baseline;
     for (const std::string& line : TextLines(text))
     {
-      corvelres::DrawLine(c.cr, *c.fonts, text.style, line, text.x, baseline, text.align);
+      DrawPanelLine(c, text, line, baseline);
       baseline += LineSpacing(text);
     }
   }
@@ -102,6 +147,7 @@ void DrawBackground(const Canvas& c)
 {
   DrawPanel(c);
   DrawHeader(c);
+  DrawKnobWells(c);
   DrawKnobScales(c);
   DrawTexts(c);
 }

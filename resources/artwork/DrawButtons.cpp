@@ -121,10 +121,13 @@ void DrawSelector(const Canvas& c, const char* option)
   RaisedBox(c, box, palette::kRaisedHover, palette::kRaised, 0.0);
   cairo_t* cr = c.cr;
   const double cy = box.y + box.h / 2;
-  const TextStyle style = {FontId::Roboto, 12, 0.1, palette::kTextPrimary};
-  corvelres::DrawLine(cr, *c.fonts, style, option, box.x + (box.w - 12) / 2 + 1, cy + 4.3, Align::Centre);
+  // The option centred in the room left of the arrow; 11 units keep "Medium" clear of both.
+  const TextStyle style = {FontId::Roboto, 11, 0.1, palette::kTextPrimary};
+  const double textLeft = box.x + 3;
+  const double textRight = box.x + box.w - 12;
+  corvelres::DrawLine(cr, *c.fonts, style, option, (textLeft + textRight) / 2, cy + 4, Align::Centre);
   // A small arrow: this box opens a menu.
-  const double ax = box.x + box.w - 9;
+  const double ax = box.x + box.w - 7.5;
   cairo_move_to(cr, ax - 3, cy - 1.5);
   cairo_line_to(cr, ax + 3, cy - 1.5);
   cairo_line_to(cr, ax, cy + 2);

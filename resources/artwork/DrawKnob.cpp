@@ -108,8 +108,8 @@ void DrawCap(const Canvas& c, const KnobGeometry& g, double degrees)
 
   // Pointer.
   const double a = KnobAngleToCairo(degrees);
-  const double inner = large ? r * 0.3 : r * 0.3;
-  const double outer = large ? r * 0.74 : r * 0.86;
+  const double inner = r * 0.3;
+  const double outer = large ? r * 0.74 : r * 0.86; // the large knob's pointer stays inside its grip
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, large ? 4.0 : 2.2);
   cairo_move_to(cr, g.cx + std::cos(a) * inner, g.cy + std::sin(a) * inner);

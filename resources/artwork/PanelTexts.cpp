@@ -165,7 +165,7 @@ std::vector<PanelText> PanelTexts()
 
   const ControlSpec& title = Control("Title");
   texts.push_back({title.name, "CorvelV2", kTitle, title.x + title.width - 8.0,
-                   CentredBaseline(title.y + title.height / 2.0, kTitle), Align::Right});
+                   CentredBaseline(title.y + title.height / 2.0, kTitle), Align::Right, 6});
   const ControlSpec& menu = Control("Plugin menu");
   texts.push_back({"", "ORVANTA", kMaker, menu.x + menu.width + 10.0, CentredBaseline(menu.y + menu.height / 2.0, kMaker),
                    Align::Left});

@@ -18,6 +18,7 @@ struct PanelText
   double x = 0; // anchor, editor units
   double baseline = 0;
   corvelres::Align align = corvelres::Align::Centre;
+  size_t accentFrom = std::string::npos; // characters from here on are drawn in the accent colour
 };
 
 // A tick of a knob's scale: its place in the knob's range (0..1) and whether it is a major one.
