@@ -160,20 +160,20 @@ void DrawValueField(const Canvas& c)
   cairo_stroke(cr);
 }
 
-void DrawFilterModeButton(const Canvas& c, int mode)
+void DrawFilterModeButton(const Canvas& c, double boxLeft, double boxWidth, int mode)
 {
   static const char* const kModes[] = {"LP", "NP", "ZD"};
-  const Rect box = {0, 1, c.width, c.height - 2};
+  const Rect box = {boxLeft, 1, boxWidth, c.height - 2};
   RaisedBox(c, box, palette::kRaisedHover, palette::kRaised, 0.0);
   cairo_t* cr = c.cr;
   const double cy = box.y + box.h / 2;
   const TextStyle style = {FontId::DejaVuBold, 11, 0.6, palette::kAccent};
-  corvelres::DrawLine(cr, *c.fonts, style, kModes[mode], box.x + 24, cy + 4, Align::Centre);
+  corvelres::DrawLine(cr, *c.fonts, style, kModes[mode], box.x + box.w / 2 - 7, cy + 4, Align::Centre);
   // Three dots: which of the three modes, and that a click moves on to the next.
   for (int i = 0; i < 3; ++i)
   {
-    cairo_arc(cr, box.x + 46 + i * 6, cy, 1.8, 0, 2 * M_PI);
-    SetSource(cr, i == mode ? palette::kAccent : Mix(palette::kAccentDim, palette::kDeep, 0.2));
+    cairo_arc(cr, box.x + box.w - 18 + i * 6, cy, 1.8, 0, 2 * M_PI);
+    SetSource(cr, i == mode ? palette::kAccent : palette::kTextDisabled);
     cairo_fill(cr);
   }
 }

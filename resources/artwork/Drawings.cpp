@@ -37,8 +37,9 @@ FrameDrawer DrawerFor(const std::string& stem)
     return [](const Canvas& c, int frame, int) { DrawSelector(c, kChannels[frame]); };
   if (stem == "simple_parameter")
     return [](const Canvas& c, int, int) { DrawValueField(c); };
+  // The button sits 12 units into its image: centred under "ByPass" and "Gain" on the left column.
   if (stem == "DA_button")
-    return [](const Canvas& c, int frame, int) { DrawFilterModeButton(c, frame); };
+    return [](const Canvas& c, int frame, int) { DrawFilterModeButton(c, 12, 60, frame); };
   if (stem == "led_clip")
     return [](const Canvas& c, int frame, int frames) { DrawClipMeter(c, FrameValue(frame, frames)); };
   if (stem == "pluginmenu")

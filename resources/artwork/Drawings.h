@@ -20,7 +20,7 @@ void DrawKnob(const Canvas& canvas, const std::string& stem, double value);
 void DrawLedSwitch(const Canvas& canvas, double boxLeft, double boxWidth, bool on);
 void DrawSelector(const Canvas& canvas, const char* option);
 void DrawValueField(const Canvas& canvas);
-void DrawFilterModeButton(const Canvas& canvas, int mode);
+void DrawFilterModeButton(const Canvas& canvas, double boxLeft, double boxWidth, int mode);
 void DrawClipMeter(const Canvas& canvas, double level);
 void DrawMenuButton(const Canvas& canvas, bool hover);
 void DrawUpdateIcon(const Canvas& canvas, bool lit);

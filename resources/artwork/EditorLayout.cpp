@@ -26,7 +26,7 @@ const std::vector<ImageSpec>& Images()
     {"clip_protection", 2, kRowImageWidth, kRowHeight},
     {"auto_gain", 2, kRowImageWidth, kRowHeight},
     {"led_limit", 2, 60, 40},
-    {"DA_button", 3, 66, 24},
+    {"DA_button", 3, 74, 24},
     {"selector_filtermode", 5, kRowImageWidth, kRowHeight},
     {"selector_chanmode", 5, kRowImageWidth, kRowHeight},
     {"simple_parameter", 1, kFieldWidth, kRowHeight},

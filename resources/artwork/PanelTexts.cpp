@@ -126,7 +126,7 @@ std::vector<PanelText> PanelTexts()
   PanelText limit = LabelAbove("Limit Spectrum", "LIMIT\nSPECTRUM", 7, 46);
   limit.baseline -= LineSpacing(limit);
   texts.push_back(limit);
-  texts.push_back(LabelAbove("Filter Mode", "FILTER MODE", 0, 66));
+  texts.push_back(LabelAbove("Filter Mode", "FILTER MODE", 12, 60));
 
   // Knobs: figures at the ends and the centre of each scale, the name and unit under the knob.
   const char* minus = "\u2212";
