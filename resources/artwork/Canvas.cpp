@@ -40,8 +40,7 @@ void BoxBlurPass(unsigned char* data, int width, int height, int stride, int rad
 
 // Draws the shape into an alpha image of the frame's pixels and blurs it: three box passes each
 // way come close to a Gaussian.
-cairo_surface_t* BlurredMask(const Canvas& canvas, const Shape& shape, double blur,
-                             double dx, double dy)
+cairo_surface_t* BlurredMask(const Canvas& canvas, const Shape& shape, double blur, double dx, double dy)
 {
   const int w = static_cast<int>(std::ceil(canvas.width * canvas.scale));
   const int h = static_cast<int>(std::ceil(canvas.height * canvas.scale));
@@ -100,8 +99,8 @@ void FillVertical(cairo_t* cr, double y0, double y1, const Colour& top, const Co
   cairo_pattern_destroy(gradient);
 }
 
-void SoftShadow(const Canvas& canvas, const Shape& shape, double blur, double dx,
-                double dy, const Colour& colour)
+void SoftShadow(const Canvas& canvas, const Shape& shape, double blur, double dx, double dy,
+                const Colour& colour)
 {
   cairo_surface_t* mask = BlurredMask(canvas, shape, blur, dx, dy);
   PaintMask(canvas, mask, colour);

@@ -17,8 +17,8 @@ struct Canvas
 {
   cairo_t* cr = nullptr;
   const corvelres::FontSet* fonts = nullptr;
-  int scale = 1;      // pixels per editor unit
-  double width = 0;   // the frame, editor units
+  int scale = 1;    // pixels per editor unit
+  double width = 0; // the frame, editor units
   double height = 0;
 };
 

@@ -27,7 +27,8 @@ void DrawPanel(const Canvas& c)
 {
   cairo_t* cr = c.cr;
   cairo_rectangle(cr, 0, 0, c.width, c.height);
-  FillVertical(cr, 0, c.height, Mix(palette::kPanel, palette::kRaised, 0.25), Mix(palette::kPanel, palette::kDeep, 0.4));
+  FillVertical(cr, 0, c.height, Mix(palette::kPanel, palette::kRaised, 0.25),
+               Mix(palette::kPanel, palette::kDeep, 0.4));
   cairo_new_path(cr);
 
   // A soft pool of light behind the large knob.
@@ -120,7 +121,7 @@ void DrawPanelLine(const Canvas& c, const PanelText& text, const std::string& li
     return;
   }
   const std::vector<cairo_glyph_t> glyphs =
-    corvelres::LayOutLine(c.cr, *c.fonts, text.style, line, text.x, baseline, text.align);
+      corvelres::LayOutLine(c.cr, *c.fonts, text.style, line, text.x, baseline, text.align);
   const int split = static_cast<int>(std::min(text.accentFrom, glyphs.size()));
   SetSource(c.cr, text.style.colour);
   cairo_show_glyphs(c.cr, glyphs.data(), split);

@@ -34,13 +34,16 @@ void RaisedBox(const Canvas& c, const Rect& b, const Colour& faceTop, const Colo
 {
   cairo_t* cr = c.cr;
   SoftShadow(
-    c, [&](cairo_t* m) {
-      RoundedRectPath(m, b.x, b.y, b.w, b.h, kCorner);
-      cairo_fill(m);
-    },
-    2.0, 0, 1.0, Hex(0x000000, 0.5));
+      c,
+      [&](cairo_t* m)
+      {
+        RoundedRectPath(m, b.x, b.y, b.w, b.h, kCorner);
+        cairo_fill(m);
+      },
+      2.0, 0, 1.0, Hex(0x000000, 0.5));
   RoundedRectPath(cr, b.x, b.y, b.w, b.h, kCorner);
-  FillVertical(cr, b.y, b.y + b.h, Mix(faceTop, palette::kAccent, tint), Mix(faceBottom, palette::kAccent, tint));
+  FillVertical(cr, b.y, b.y + b.h, Mix(faceTop, palette::kAccent, tint),
+               Mix(faceBottom, palette::kAccent, tint));
   cairo_new_path(cr);
   RoundedRectPath(cr, b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1, kCorner - 0.5);
   cairo_set_line_width(cr, 1.0);
@@ -56,7 +59,8 @@ void RaisedBox(const Canvas& c, const Rect& b, const Colour& faceTop, const Colo
 void Led(const Canvas& c, double cx, double cy, double r, bool on)
 {
   cairo_t* cr = c.cr;
-  auto disc = [&](cairo_t* m) {
+  auto disc = [&](cairo_t* m)
+  {
     cairo_new_path(m);
     cairo_arc(m, cx, cy, r, 0, 2 * M_PI);
     cairo_fill(m);
@@ -196,7 +200,8 @@ void DrawUpdateIcon(const Canvas& c, bool lit)
   const double cx = c.width / 2;
   const double cy = c.height / 2;
   const double r = c.width / 2 - 0.5;
-  auto disc = [&](cairo_t* m) {
+  auto disc = [&](cairo_t* m)
+  {
     cairo_new_path(m);
     cairo_arc(m, cx, cy, r - 1, 0, 2 * M_PI);
     cairo_fill(m);

@@ -34,7 +34,8 @@ void DrawClipMeter(const Canvas& c, double level)
   for (int i = 0; i < kSegments; ++i)
   {
     const double x = kInset + i * (segment + kGap);
-    auto rect = [&](cairo_t* m) {
+    auto rect = [&](cairo_t* m)
+    {
       cairo_new_path(m);
       cairo_rectangle(m, x, kInset, segment, c.height - 2 * kInset);
       cairo_fill(m);

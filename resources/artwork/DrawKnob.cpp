@@ -36,9 +36,10 @@ void DrawValueRing(const Canvas& c, const KnobGeometry& g, double degrees)
   const double origin = g.fromCentre ? 0.0 : -g.sweep;
   const double from = std::min(origin, degrees);
   const double to = std::max(origin, degrees);
-  if (to - from < 0.01)
-    return;
-  Glow(c, [&](cairo_t* m) { StrokeArc(m, g, from, to); }, g.ringWidth * 1.6, WithAlpha(palette::kAccent, 0.45));
+  if (to - from < 0.01) return;
+  Glow(
+      c, [&](cairo_t* m) { StrokeArc(m, g, from, to); }, g.ringWidth * 1.6,
+      WithAlpha(palette::kAccent, 0.45));
   SetSource(cr, palette::kAccent);
   StrokeArc(cr, g, from, to);
 }
@@ -56,11 +57,13 @@ void DrawCap(const Canvas& c, const KnobGeometry& g, double degrees)
   const bool large = r > 30;
 
   SoftShadow(
-    c, [&](cairo_t* m) {
-      CirclePath(m, g.cx, g.cy, r);
-      cairo_fill(m);
-    },
-    r * (large ? 0.22 : 0.3), 0, r * 0.1, Hex(0x000000, 0.7));
+      c,
+      [&](cairo_t* m)
+      {
+        CirclePath(m, g.cx, g.cy, r);
+        cairo_fill(m);
+      },
+      r * (large ? 0.22 : 0.3), 0, r * 0.1, Hex(0x000000, 0.7));
 
   // Body: lit from above.
   CirclePath(cr, g.cx, g.cy, r);

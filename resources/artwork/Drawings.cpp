@@ -20,8 +20,7 @@ FrameDrawer DrawerFor(const std::string& stem)
   static const char* const kQuality[] = {"Low", "Eco", "Medium", "High", "Max"};
   static const char* const kChannels[] = {"Stereo", "Left", "Right", "Mid", "Side"};
 
-  if (stem == "background")
-    return [](const Canvas& c, int, int) { DrawBackground(c); };
+  if (stem == "background") return [](const Canvas& c, int, int) { DrawBackground(c); };
   if (stem == "balance_gain" || stem == "gain" || stem == "mix")
     return [stem](const Canvas& c, int frame, int frames) { DrawKnob(c, stem, FrameValue(frame, frames)); };
   // The switches' boxes: the first-row pair leaves 3 units clear on the left (see EditorLayout).
@@ -35,15 +34,13 @@ FrameDrawer DrawerFor(const std::string& stem)
     return [](const Canvas& c, int frame, int) { DrawSelector(c, kQuality[frame]); };
   if (stem == "selector_chanmode")
     return [](const Canvas& c, int frame, int) { DrawSelector(c, kChannels[frame]); };
-  if (stem == "simple_parameter")
-    return [](const Canvas& c, int, int) { DrawValueField(c); };
+  if (stem == "simple_parameter") return [](const Canvas& c, int, int) { DrawValueField(c); };
   // The button sits 12 units into its image: centred under "ByPass" and "Gain" on the left column.
   if (stem == "DA_button")
     return [](const Canvas& c, int frame, int) { DrawFilterModeButton(c, 12, 60, frame); };
   if (stem == "led_clip")
     return [](const Canvas& c, int frame, int frames) { DrawClipMeter(c, FrameValue(frame, frames)); };
-  if (stem == "pluginmenu")
-    return [](const Canvas& c, int frame, int) { DrawMenuButton(c, frame == 1); };
+  if (stem == "pluginmenu") return [](const Canvas& c, int frame, int) { DrawMenuButton(c, frame == 1); };
   if (stem == "iconupdateavailable")
     return [](const Canvas& c, int frame, int) { DrawUpdateIcon(c, frame == 1); };
   if (stem == "button_resize")

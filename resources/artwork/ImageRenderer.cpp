@@ -13,8 +13,8 @@ std::string ImageFileName(const std::string& stem, int scale)
 
 cairo_surface_t* RenderImage(const ImageSpec& image, const corvelres::FontSet& fonts, int scale)
 {
-  cairo_surface_t* surface =
-    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width * scale, image.height * image.frames * scale);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width * scale,
+                                                        image.height * image.frames * scale);
   cairo_t* cr = cairo_create(surface);
   corvelres::UseRasterFontOptions(cr);
   const FrameDrawer draw = DrawerFor(image.stem);
@@ -26,7 +26,8 @@ cairo_surface_t* RenderImage(const ImageSpec& image, const corvelres::FontSet& f
     cairo_scale(cr, scale, scale);
     cairo_rectangle(cr, 0, 0, image.width, image.height);
     cairo_clip(cr);
-    const Canvas canvas = {cr, &fonts, scale, static_cast<double>(image.width), static_cast<double>(image.height)};
+    const Canvas canvas = {cr, &fonts, scale, static_cast<double>(image.width),
+                           static_cast<double>(image.height)};
     draw(canvas, frame, image.frames);
     cairo_restore(cr);
   }

@@ -32,10 +32,11 @@ void WriteLayoutReport(std::ostream& out, const corvelres::FontSet& fonts)
 {
   out << "editor\t" << kEditorWidth << '\t' << kEditorHeight << '\n';
   for (const ImageSpec& image : Images())
-    out << "image\t" << image.stem << '\t' << image.frames << '\t' << image.width << '\t' << image.height << '\n';
+    out << "image\t" << image.stem << '\t' << image.frames << '\t' << image.width << '\t' << image.height
+        << '\n';
   for (const ControlSpec& c : Controls())
-    out << "control\t" << c.name << '\t' << KindName(c.kind) << '\t' << (c.stem.empty() ? "-" : c.stem) << '\t'
-        << c.x << '\t' << c.y << '\t' << c.width << '\t' << c.height << '\n';
+    out << "control\t" << c.name << '\t' << KindName(c.kind) << '\t' << (c.stem.empty() ? "-" : c.stem)
+        << '\t' << c.x << '\t' << c.y << '\t' << c.width << '\t' << c.height << '\n';
 
   // Measured as the background draws them, at one pixel per unit.
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);

@@ -79,9 +79,9 @@ PanelText LabelAbove(const std::string& control, const std::string& text, double
 const std::vector<KnobScale>& KnobScales()
 {
   static const std::vector<KnobScale> scales = {
-    {"Slope", "balance_gain", EvenTicks(13, 2)}, // -6 .. +6 dB/oct, a tick per dB/oct
-    {"Gain", "gain", EvenTicks(9, 2)},           // -24 .. +24 dB, a tick per 6 dB
-    {"Mix", "mix", EvenTicks(11, 5)},            // 0 .. 100 %, a tick per 10 %
+      {"Slope", "balance_gain", EvenTicks(13, 2)}, // -6 .. +6 dB/oct, a tick per dB/oct
+      {"Gain", "gain", EvenTicks(9, 2)},           // -24 .. +24 dB, a tick per 6 dB
+      {"Mix", "mix", EvenTicks(11, 5)},            // 0 .. 100 %, a tick per 10 %
   };
   return scales;
 }
@@ -94,8 +94,7 @@ std::vector<std::string> TextLines(const PanelText& text)
   {
     const size_t end = text.text.find('\n', start);
     lines.push_back(text.text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos)
-      return lines;
+    if (end == std::string::npos) return lines;
     start = end + 1;
   }
 }
@@ -118,8 +117,8 @@ std::vector<PanelText> PanelTexts()
   texts.push_back(LabelAbove("Monitor Mode", "MONITOR", 3, 60));
 
   const ControlSpec& clip = Control("Clip indicator");
-  texts.push_back({clip.name, "CLIP", kLabel, clip.x - 7.0, CentredBaseline(clip.y + clip.height / 2.0, kLabel),
-                   Align::Right});
+  texts.push_back({clip.name, "CLIP", kLabel, clip.x - 7.0,
+                   CentredBaseline(clip.y + clip.height / 2.0, kLabel), Align::Right});
 
   texts.push_back(LabelAbove("ByPass", "BYPASS", 1, 46));
   // Too long for one line over its box.
@@ -132,7 +131,7 @@ std::vector<PanelText> PanelTexts()
   const char* minus = "\u2212";
   for (int step = -6; step <= 6; step += 2)
   {
-    const std::string figure = step < 0 ? minus + std::to_string(-step)
+    const std::string figure = step < 0   ? minus + std::to_string(-step)
                                : step > 0 ? "+" + std::to_string(step)
                                           : "0";
     texts.push_back(FigureAt("Slope", figure, (step + 6) / 12.0, kBigFigure));
@@ -167,8 +166,8 @@ std::vector<PanelText> PanelTexts()
   texts.push_back({title.name, "CorvelV2", kTitle, title.x + title.width - 8.0,
                    CentredBaseline(title.y + title.height / 2.0, kTitle), Align::Right, 6});
   const ControlSpec& menu = Control("Plugin menu");
-  texts.push_back({"", "ORVANTA", kMaker, menu.x + menu.width + 10.0, CentredBaseline(menu.y + menu.height / 2.0, kMaker),
-                   Align::Left});
+  texts.push_back({"", "ORVANTA", kMaker, menu.x + menu.width + 10.0,
+                   CentredBaseline(menu.y + menu.height / 2.0, kMaker), Align::Left});
   return texts;
 }
 

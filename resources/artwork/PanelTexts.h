@@ -13,7 +13,7 @@ namespace corvelart
 struct PanelText
 {
   std::string owner; // the control it belongs to; empty for the maker's name
-  std::string text; // lines separated by '\n', stacked downwards from the first baseline
+  std::string text;  // lines separated by '\n', stacked downwards from the first baseline
   corvelres::TextStyle style;
   double x = 0; // anchor, editor units
   double baseline = 0;

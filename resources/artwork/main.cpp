@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     else
       return Usage();
   }
-  if (fontFolder.empty() || (outFolder.empty() == !layout))
-    return Usage();
+  if (fontFolder.empty() || (outFolder.empty() == !layout)) return Usage();
 
   corvelres::FontSet fonts;
   std::string error;
@@ -58,7 +57,7 @@ int main(int argc, char** argv)
     {
       cairo_surface_t* surface = corvelart::RenderImage(image, fonts, scale);
       const bool written =
-        corvelart::WritePng(surface, outFolder + "/" + corvelart::ImageFileName(image.stem, scale), error);
+          corvelart::WritePng(surface, outFolder + "/" + corvelart::ImageFileName(image.stem, scale), error);
       cairo_surface_destroy(surface);
       if (!written)
       {

@@ -37,15 +37,13 @@ FontSet::~FontSet()
 {
   for (cairo_font_face_t*& face : mFaces)
   {
-    if (face)
-      cairo_font_face_destroy(face);
+    if (face) cairo_font_face_destroy(face);
     face = nullptr;
   }
   // Cairo keeps recently used scaled fonts, and with them our faces, in a cache; emptying it runs
   // the faces' release functions while the FreeType library they belong to still exists.
   cairo_debug_reset_static_data();
-  if (mLibrary)
-    FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
+  if (mLibrary) FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
 }
 
 bool FontSet::Load(const std::string& folder, std::string& error)
@@ -79,8 +77,7 @@ bool FontSet::Load(const std::string& folder, std::string& error)
       return false;
     }
     cairo_font_face_t*& slot = mFaces[static_cast<int>(id)];
-    if (slot)
-      cairo_font_face_destroy(slot);
+    if (slot) cairo_font_face_destroy(slot);
     slot = cairoFace;
   }
   return true;

@@ -54,8 +54,7 @@ std::vector<cairo_glyph_t> LayOutLine(cairo_t* cr, const FontSet& fonts, const T
 double TextAdvance(cairo_t* cr, const FontSet& fonts, const TextStyle& style, std::string_view text)
 {
   const std::vector<cairo_glyph_t> line = LayOutLine(cr, fonts, style, text, 0, 0, Align::Left);
-  if (line.empty())
-    return 0;
+  if (line.empty()) return 0;
   cairo_text_extents_t last;
   cairo_glyph_extents(cr, &line.back(), 1, &last);
   return line.back().x + last.x_advance;
@@ -65,8 +64,7 @@ Box InkBox(cairo_t* cr, const FontSet& fonts, const TextStyle& style, std::strin
            double baseline, Align align)
 {
   const std::vector<cairo_glyph_t> line = LayOutLine(cr, fonts, style, text, x, baseline, align);
-  if (line.empty())
-    return {x, baseline, 0, 0};
+  if (line.empty()) return {x, baseline, 0, 0};
   cairo_text_extents_t ink;
   cairo_glyph_extents(cr, line.data(), static_cast<int>(line.size()), &ink);
   // Cairo measures the bearings from the first glyph's origin.

@@ -14,8 +14,8 @@ namespace corvelres
 struct TextStyle
 {
   FontId font = FontId::Roboto;
-  double size = 10.0;   // em size in user units
-  double tracking = 0;  // extra space after every glyph but the last, user units
+  double size = 10.0;  // em size in user units
+  double tracking = 0; // extra space after every glyph but the last, user units
   Colour colour;
 };
 

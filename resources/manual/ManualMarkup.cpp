@@ -9,8 +9,7 @@ namespace
 std::string_view Trim(std::string_view s)
 {
   const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos)
-    return {};
+  if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
 }
@@ -25,16 +24,14 @@ std::vector<std::string> SplitRow(std::string_view row)
   // "| a | b |": the outer bars frame the row; cells are what lies between bars.
   row = Trim(row);
   row.remove_prefix(1);
-  if (!row.empty() && row.back() == '|')
-    row.remove_suffix(1);
+  if (!row.empty() && row.back() == '|') row.remove_suffix(1);
   std::vector<std::string> cells;
   size_t start = 0;
   while (true)
   {
     const size_t bar = row.find('|', start);
     cells.emplace_back(Trim(row.substr(start, bar == std::string_view::npos ? bar : bar - start)));
-    if (bar == std::string_view::npos)
-      break;
+    if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
   return cells;
@@ -42,8 +39,7 @@ std::vector<std::string> SplitRow(std::string_view row)
 
 void Append(std::string& text, std::string_view more)
 {
-  if (!text.empty())
-    text += ' ';
+  if (!text.empty()) text += ' ';
   text += more;
 }
 
@@ -54,7 +50,8 @@ bool ParseManual(std::string_view text, Manual& manual, std::string& error)
   manual = {};
   Block* open = nullptr; // the paragraph, bullet or table that the next line may continue
   int lineNumber = 0;
-  auto fail = [&](const std::string& reason) {
+  auto fail = [&](const std::string& reason)
+  {
     error = "line " + std::to_string(lineNumber) + ": " + reason;
     return false;
   };
@@ -64,13 +61,12 @@ bool ParseManual(std::string_view text, Manual& manual, std::string& error)
   {
     const size_t end = text.find('\n', position);
     const std::string_view raw =
-      text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+        text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
     position = end == std::string_view::npos ? text.size() + 1 : end + 1;
     ++lineNumber;
     const std::string_view line = Trim(raw);
 
-    if (StartsWith(line, "//"))
-      continue;
+    if (StartsWith(line, "//")) continue;
     if (line.empty())
     {
       open = nullptr;
@@ -78,8 +74,7 @@ bool ParseManual(std::string_view text, Manual& manual, std::string& error)
     }
     if (StartsWith(line, "title:") || StartsWith(line, "subtitle:"))
     {
-      if (!manual.sections.empty())
-        return fail("the title belongs before the first section");
+      if (!manual.sections.empty()) return fail("the title belongs before the first section");
       const bool isTitle = StartsWith(line, "title:");
       (isTitle ? manual.title : manual.subtitle) = Trim(line.substr(isTitle ? 6 : 9));
       continue;
@@ -88,21 +83,18 @@ bool ParseManual(std::string_view text, Manual& manual, std::string& error)
     {
       const bool sub = StartsWith(line, "##");
       const std::string_view heading = Trim(line.substr(sub ? 2 : 1));
-      if (heading.empty())
-        return fail("a heading without text");
+      if (heading.empty()) return fail("a heading without text");
       open = nullptr;
       if (!sub)
       {
         manual.sections.push_back({std::string(heading), {}});
         continue;
       }
-      if (manual.sections.empty())
-        return fail("text before the first section");
+      if (manual.sections.empty()) return fail("text before the first section");
       manual.sections.back().blocks.push_back({Block::Kind::Heading, std::string(heading), {}});
       continue;
     }
-    if (manual.sections.empty())
-      return fail("text before the first section");
+    if (manual.sections.empty()) return fail("text before the first section");
     std::vector<Block>& blocks = manual.sections.back().blocks;
 
     if (StartsWith(line, "|"))

@@ -91,12 +91,10 @@ public:
     while (start < text.size())
     {
       size_t end = text.find(' ', start);
-      if (end == std::string::npos)
-        end = text.size();
+      if (end == std::string::npos) end = text.size();
       const std::string word = text.substr(start, end - start);
       start = end + 1;
-      if (word.empty())
-        continue;
+      if (word.empty()) continue;
       const std::string candidate = line.empty() ? word : line + " " + word;
       if (!line.empty() && Advance(style, candidate) > width)
       {
@@ -106,12 +104,12 @@ public:
       else
         line = candidate;
     }
-    if (!line.empty())
-      lines.push_back(line);
+    if (!line.empty()) lines.push_back(line);
     return lines;
   }
 
-  void Line(const TextStyle& style, const std::string& text, double x, double baseline, Align align = Align::Left)
+  void Line(const TextStyle& style, const std::string& text, double x, double baseline,
+            Align align = Align::Left)
   {
     corvelres::DrawLine(mCr, mFonts, style, text, x, baseline, align);
   }
@@ -220,8 +218,7 @@ void PrintTable(PagePrinter& p, const Block& table)
       x += widths[c];
     }
     p.MoveTo(top + height);
-    if (!header)
-      p.HorizontalRule(kMarginX, p.Y(), kMeasure, 0.5, kRule);
+    if (!header) p.HorizontalRule(kMarginX, p.Y(), kMeasure, 0.5, kRule);
   }
 }
 
@@ -254,8 +251,8 @@ void PrintBlock(PagePrinter& p, const Block& block)
   }
 }
 
-void PrintRunningHeadAndFoot(PagePrinter& p, const Manual& manual, const PrintInfo& info, const Section& section,
-                             int page, int pages)
+void PrintRunningHeadAndFoot(PagePrinter& p, const Manual& manual, const PrintInfo& info,
+                             const Section& section, int page, int pages)
 {
   const double head = 44;
   p.Line(kRunning, manual.title + " " + info.version + "  \u00B7  User manual", kMarginX, head);
@@ -264,7 +261,8 @@ void PrintRunningHeadAndFoot(PagePrinter& p, const Manual& manual, const PrintIn
   const double foot = kPageHeight - 40;
   p.HorizontalRule(kMarginX, foot - 14, kMeasure, 0.5, kRule);
   p.Line(kRunning, info.maker, kMarginX, foot);
-  p.Line(kRunning, std::to_string(page) + " / " + std::to_string(pages), kPageWidth - kMarginX, foot, Align::Right);
+  p.Line(kRunning, std::to_string(page) + " / " + std::to_string(pages), kPageWidth - kMarginX, foot,
+         Align::Right);
 }
 
 } // namespace
@@ -295,8 +293,7 @@ bool WriteManualPdf(const Manual& manual, const PrintInfo& info, const corvelres
     if (page == 1)
     {
       p.Lines(kTitle, {manual.title}, kMarginX, 34);
-      if (!manual.subtitle.empty())
-        p.Lines(kSubtitle, {manual.subtitle}, kMarginX, 20);
+      if (!manual.subtitle.empty()) p.Lines(kSubtitle, {manual.subtitle}, kMarginX, 20);
       p.Skip(26);
     }
     p.Lines(kSectionHeading, p.Wrap(kSectionHeading, section.title, kMeasure), kMarginX, 22);

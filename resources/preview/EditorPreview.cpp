@@ -64,8 +64,9 @@ int main(int argc, char** argv)
   }
   if (folder.empty() || out.empty() || scale <= 0 || argc % 2 == 0)
   {
-    std::cerr << "usage: corvel-artwork-preview --resources DIR --scale S --out FILE.png [--frame NAME=K ...] "
-                 "[--value TEXT]\n";
+    std::cerr
+        << "usage: corvel-artwork-preview --resources DIR --scale S --out FILE.png [--frame NAME=K ...] "
+           "[--value TEXT]\n";
     return 2;
   }
 
@@ -79,14 +80,13 @@ int main(int argc, char** argv)
 
   const int resolution = Resolution(scale);
   cairo_surface_t* editor =
-    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(corvelart::kEditorWidth * scale + 0.5),
-                               static_cast<int>(corvelart::kEditorHeight * scale + 0.5));
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(corvelart::kEditorWidth * scale + 0.5),
+                                 static_cast<int>(corvelart::kEditorHeight * scale + 0.5));
   cairo_t* cr = cairo_create(editor);
   int status = 0;
   for (const ControlSpec& c : corvelart::Controls())
   {
-    if (c.kind == ControlKind::Hidden)
-      continue;
+    if (c.kind == ControlKind::Hidden) continue;
     const std::string path = folder + "/" + corvelart::ImageFileName(c.stem, resolution);
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS)

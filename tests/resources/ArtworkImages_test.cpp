@@ -5,8 +5,8 @@
 #include "tests/resources/ArtworkReport.h"
 
 #include <cairo.h>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace
@@ -41,13 +41,15 @@ public:
   {
     const int stride = cairo_image_surface_get_stride(mSurface);
     const unsigned char* data = cairo_image_surface_get_data(mSurface);
-    return std::string(reinterpret_cast<const char*>(data + top * stride), static_cast<size_t>(rows) * stride);
+    return std::string(reinterpret_cast<const char*>(data + top * stride),
+                       static_cast<size_t>(rows) * stride);
   }
 
   // Alpha of the pixel (x, y), 0..255 (premultiplied ARGB in native byte order).
   int Alpha(int x, int y) const
   {
-    const unsigned char* row = cairo_image_surface_get_data(mSurface) + y * cairo_image_surface_get_stride(mSurface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(mSurface) + y * cairo_image_surface_get_stride(mSurface);
     uint32_t pixel;
     std::memcpy(&pixel, row + 4 * x, 4);
     return static_cast<int>(pixel >> 24);

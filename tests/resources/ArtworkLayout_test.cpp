@@ -26,22 +26,22 @@ struct Placement
   int y;
 };
 const Placement kPlacements[] = {
-  {"Background", "background", 1, 0, 0},
-  {"Plugin menu", "pluginmenu", 2, 7, 7},
-  {"Update icon", "iconupdateavailable", 2, 406, 8},
-  {"ByPass", "led_active", 2, 26, 129},
-  {"Clip Protection", "clip_protection", 2, 215, 57},
-  {"Unit Gain", "auto_gain", 2, 151, 57},
-  {"Limit Spectrum", "led_limit", 2, 348, 129},
-  {"Filter Mode", "DA_button", 3, 8, 368},
-  {"Quality", "selector_filtermode", 5, 15, 57},
-  {"Channel Mode", "selector_chanmode", 5, 279, 57},
-  {"Monitor Mode", "selector_chanmode", 5, 343, 57},
-  {"Center Frequency", "simple_parameter", 1, 82, 57},
-  {"Slope", "balance_gain", 31, 83, 131},
-  {"Mix", "mix", 21, 348, 219},
-  {"Gain", "gain", 49, 20, 219},
-  {"Clip indicator", "led_clip", 11, 164, 100},
+    {"Background", "background", 1, 0, 0},
+    {"Plugin menu", "pluginmenu", 2, 7, 7},
+    {"Update icon", "iconupdateavailable", 2, 406, 8},
+    {"ByPass", "led_active", 2, 26, 129},
+    {"Clip Protection", "clip_protection", 2, 215, 57},
+    {"Unit Gain", "auto_gain", 2, 151, 57},
+    {"Limit Spectrum", "led_limit", 2, 348, 129},
+    {"Filter Mode", "DA_button", 3, 8, 368},
+    {"Quality", "selector_filtermode", 5, 15, 57},
+    {"Channel Mode", "selector_chanmode", 5, 279, 57},
+    {"Monitor Mode", "selector_chanmode", 5, 343, 57},
+    {"Center Frequency", "simple_parameter", 1, 82, 57},
+    {"Slope", "balance_gain", 31, 83, 131},
+    {"Mix", "mix", 21, 348, 219},
+    {"Gain", "gain", 49, 20, 219},
+    {"Clip indicator", "led_clip", 11, 164, 100},
 };
 
 // A label counts as next to its control when no more than this far from it (editor units).
@@ -61,8 +61,7 @@ protected:
   static const ReportControl* Find(const std::string& name)
   {
     for (const ReportControl& c : sReport->controls)
-      if (c.name == name)
-        return &c;
+      if (c.name == name) return &c;
     return nullptr;
   }
 
@@ -134,8 +133,7 @@ TEST_F(ArtworkLayout, KeepsEveryControlInsideThePictureAndClearOfTheOthers)
     {
       const ReportControl& a = sReport->controls[i];
       const ReportControl& b = sReport->controls[j];
-      if (a.kind != "visible" || b.kind != "visible")
-        continue;
+      if (a.kind != "visible" || b.kind != "visible") continue;
       EXPECT_FALSE(corveltest::Overlap(a.rect, b.rect)) << a.name << " overlaps " << b.name;
     }
 }
@@ -229,7 +227,7 @@ namespace
 TEST(ArtworkGenerator, StopsAndNamesAMissingFontInsteadOfDrawingWithout)
 {
   const corveltest::ProcessResult run =
-    corveltest::RunProcess(CORVEL_ARTWORK_PATH, {"--fonts", "/nonexistent-font-folder", "--layout"});
+      corveltest::RunProcess(CORVEL_ARTWORK_PATH, {"--fonts", "/nonexistent-font-folder", "--layout"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("/nonexistent-font-folder/"), std::string::npos) << run.err;

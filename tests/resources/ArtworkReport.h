@@ -82,9 +82,10 @@ inline ArtworkReport ReadArtworkReport()
       report.images.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])});
     else if (f.size() == 8 && f[0] == "control")
       report.controls.push_back(
-        {f[1], f[2], f[3], {std::stod(f[4]), std::stod(f[5]), std::stod(f[6]), std::stod(f[7])}});
+          {f[1], f[2], f[3], {std::stod(f[4]), std::stod(f[5]), std::stod(f[6]), std::stod(f[7])}});
     else if (f.size() == 7 && f[0] == "label")
-      report.labels.push_back({f[1], f[6], {std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])}});
+      report.labels.push_back(
+          {f[1], f[6], {std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5])}});
     else
       report.error = "unreadable report line: " + line;
   }

@@ -57,16 +57,18 @@ struct MarkupCase
 };
 
 const MarkupCase kMarkupCases[] = {
-  {"lines of a paragraph join; a blank line ends it", "title: T\n# A\none\ntwo\n\nthree\n", "T/ #A p:one two p:three"},
-  {"indented lines continue a bullet, others start a paragraph",
-   "title: T\n# A\n- first\n  more\n- second\nplain\n", "T/ #A b:first more b:second p:plain"},
-  {"a table's rows follow its header until a blank line", "title: T\n# A\n| a | b |\n| 1 | 2 |\n| 3 | 4 |\n\n| c |\n",
-   "T/ #A t:3x2 t:1x1"},
-  {"a table right after a paragraph starts on its own", "title: T\n# A\ntext\n| a |\n| 1 |\n", "T/ #A p:text t:2x1"},
-  {"headings inside a section, remarks skipped, a subtitle kept",
-   "// remark\ntitle: T\nsubtitle: S\n# A\n## Part\ntext\n// remark\n# B\n", "T/S #A h:Part p:text #B"},
-  {"blank and padded lines change nothing", "\n  title:   T  \n\n#   A  \n\n\n  text  \n", "T/ #A p:text"},
-  {"cells keep inner blanks and may be empty", "title: T\n# A\n| a b |  |\n", "T/ #A t:1x2"},
+    {"lines of a paragraph join; a blank line ends it", "title: T\n# A\none\ntwo\n\nthree\n",
+     "T/ #A p:one two p:three"},
+    {"indented lines continue a bullet, others start a paragraph",
+     "title: T\n# A\n- first\n  more\n- second\nplain\n", "T/ #A b:first more b:second p:plain"},
+    {"a table's rows follow its header until a blank line",
+     "title: T\n# A\n| a | b |\n| 1 | 2 |\n| 3 | 4 |\n\n| c |\n", "T/ #A t:3x2 t:1x1"},
+    {"a table right after a paragraph starts on its own", "title: T\n# A\ntext\n| a |\n| 1 |\n",
+     "T/ #A p:text t:2x1"},
+    {"headings inside a section, remarks skipped, a subtitle kept",
+     "// remark\ntitle: T\nsubtitle: S\n# A\n## Part\ntext\n// remark\n# B\n", "T/S #A h:Part p:text #B"},
+    {"blank and padded lines change nothing", "\n  title:   T  \n\n#   A  \n\n\n  text  \n", "T/ #A p:text"},
+    {"cells keep inner blanks and may be empty", "title: T\n# A\n| a b |  |\n", "T/ #A t:1x2"},
 };
 
 class ManualMarkup : public ::testing::TestWithParam<MarkupCase>
@@ -93,14 +95,14 @@ struct MarkupError
 TEST(ManualMarkupErrors, NameTheLineAndTheFault)
 {
   const MarkupError cases[] = {
-    {"title: T\ntext\n# A\n", "line 2: text before the first section"},
-    {"title: T\n## Part\n# A\n", "line 2: text before the first section"},
-    {"title: T\n# A\n| a | b | c |\n| 1 | 2 |\n", "line 4: a table row with 2 cells under a header of 3"},
-    {"title: T\n#\n", "line 2: a heading without text"},
-    {"title: T\n# A\n##  \n", "line 3: a heading without text"},
-    {"# A\ntext\n", "the manual has no title line"},
-    {"title: T\n# A\ntitle: again\n", "line 3: the title belongs before the first section"},
-    {"title: T\n", "the manual has no section"},
+      {"title: T\ntext\n# A\n", "line 2: text before the first section"},
+      {"title: T\n## Part\n# A\n", "line 2: text before the first section"},
+      {"title: T\n# A\n| a | b | c |\n| 1 | 2 |\n", "line 4: a table row with 2 cells under a header of 3"},
+      {"title: T\n#\n", "line 2: a heading without text"},
+      {"title: T\n# A\n##  \n", "line 3: a heading without text"},
+      {"# A\ntext\n", "the manual has no title line"},
+      {"title: T\n# A\ntitle: again\n", "line 3: the title belongs before the first section"},
+      {"title: T\n", "the manual has no section"},
   };
   for (const MarkupError& c : cases)
   {
@@ -159,8 +161,10 @@ TEST(BundledManual, IsAPdfWithOnePagePerSectionOfItsText)
 {
   Manual manual;
   std::string error;
-  ASSERT_TRUE(corvelmanual::ParseManual(corveltest::ReadTextFile(CORVEL_MANUAL_SOURCE), manual, error)) << error;
-  const std::string pdf = corveltest::ReadTextFile(std::string(CORVEL_RESOURCES_DIR) + "/CorvelV2 manual.pdf");
+  ASSERT_TRUE(corvelmanual::ParseManual(corveltest::ReadTextFile(CORVEL_MANUAL_SOURCE), manual, error))
+      << error;
+  const std::string pdf =
+      corveltest::ReadTextFile(std::string(CORVEL_RESOURCES_DIR) + "/CorvelV2 manual.pdf");
   ASSERT_FALSE(pdf.empty());
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_GE(manual.sections.size(), 8u);
