@@ -189,8 +189,9 @@ void DrawMenuButton(const Canvas& c, bool hover)
             hover ? palette::kRaisedHover : palette::kRaised, 0.0);
   cairo_t* cr = c.cr;
   SetSource(cr, hover ? palette::kTextPrimary : palette::kTextSecondary);
+  // Bars of whole units, sharp at every scale.
   for (int i = 0; i < 3; ++i)
-    cairo_rectangle(cr, 7, 7 + i * 4, 10, 1.5);
+    cairo_rectangle(cr, 7, 7 + i * 4, 10, 2);
   cairo_fill(cr);
 }
 

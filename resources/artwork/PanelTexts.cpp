@@ -26,10 +26,11 @@ const TextStyle kTitle = {FontId::DejaVuBold, 17, 0.2, palette::kTextPrimary};
 const TextStyle kMaker = {FontId::Roboto, 9, 2.4, palette::kTextSecondary};
 
 // Cap height of Roboto and DejaVu figures is about 0.71 em: a baseline this far below a text's
-// vertical centre centres it.
+// vertical centre centres it. Baselines fall on whole units, which are whole pixels at 1x, 2x and
+// 3x, so the hinted glyphs sit sharp on the pixel grid.
 double CentredBaseline(double centreY, const TextStyle& style)
 {
-  return centreY + 0.36 * style.size;
+  return std::round(centreY + 0.36 * style.size);
 }
 
 std::vector<ScaleTick> EvenTicks(int count, int majorEvery)
@@ -159,7 +160,8 @@ std::vector<PanelText> PanelTexts()
     const TextStyle& unitStyle = large ? kBigUnit : kUnit;
     texts.push_back({c.name, n.unit, unitStyle, c.x + g.cx, CentredBaseline(endY, unitStyle), Align::Centre});
     const TextStyle& nameStyle = large ? kKnobName : kLabel;
-    texts.push_back({c.name, n.name, nameStyle, c.x + g.cx, endY + (large ? 30 : 17), Align::Centre});
+    texts.push_back(
+        {c.name, n.name, nameStyle, c.x + g.cx, std::round(endY + (large ? 30 : 17)), Align::Centre});
   }
 
   const ControlSpec& title = Control("Title");
