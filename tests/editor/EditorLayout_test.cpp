@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <typeinfo>
 
 using namespace editortest;
@@ -246,13 +247,17 @@ TEST_F(Layout, WithoutADrawingContextNothingIsLaidOutAndALaterOpeningWorks)
 
 TEST_F(Layout, MissingImagesAndFontsAreReportedAndShownAsPlaceholders)
 {
-  TempFolder empty;
+  // A broken installation: no image and of the fonts only Roboto, on which the texts of the
+  // missing "Verdana" font IDs fall back.
+  TempFolder broken;
+  std::filesystem::copy_file(CORVEL_TEST_ROBOTO, broken.Path() + "/Roboto-Regular.ttf");
   testing::internal::CaptureStderr();
-  OpenEditor editor(*mPlug, empty.Path());
+  OpenEditor editor(*mPlug, broken.Path());
   editor.G().DrawDirty();
   const std::string messages = testing::internal::GetCapturedStderr();
   EXPECT_NE(messages.find("background.png"), std::string::npos) << messages;
   EXPECT_NE(messages.find("Verdana Normal"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("Verdana Bold"), std::string::npos) << messages;
   ASSERT_EQ(editor.G().NControls(), 20);
   EXPECT_TRUE(BitmapOf(editor.Control(16))->IsPlaceholder());
   // The placeholder is visible: not the panel colour.
