@@ -73,6 +73,14 @@ bool IGraphics::OpenWindow(void*)
   return false;
 }
 
+void IGraphics::OnFrameTick()
+{
+  OnTimer();
+  DrawDirty();
+}
+
+void IGraphics::SetWindowSize(int, int) {}
+
 // ----- Size and scale -----
 
 int IGraphics::PixelWidth() const
