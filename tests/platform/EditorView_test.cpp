@@ -2,6 +2,7 @@
 // a frame that lends its run loop and answers resizeView, and input through the X server.
 #include "platform/framework/EditorView.h"
 #include "platform/framework/IPlugVST3.h"
+#include "platform/graphics/IBKnobControl.h"
 #include "platform/graphics/ICornerResizerControl.h"
 #include "platform/graphics/IGraphicsLinux.h"
 #include "tests/support/XvfbDisplay.h"
@@ -91,6 +92,9 @@ public:
           g->EnableMouseOver(true);
           mKnob = new Knob();
           g->AttachControl(mKnob);
+          // A knob of the framework: hides and locks the pointer while dragged.
+          mDragKnob = new IBKnobControl(IRECT(120, 20, 180, 80), IBitmap(), 1);
+          g->AttachControl(mDragKnob);
           g->AttachCornerResizer(new ICornerResizerControl(g->GetBounds(), 16.f), EUIResizerMode::Scale,
                                  false);
         });
@@ -101,6 +105,7 @@ public:
   {
     ++mCloses;
     mKnob = nullptr;
+    mDragKnob = nullptr;
   }
   void OnIdle() override { ++mIdleSteps; }
   void OnParamChange(int idx, EParamSource source, int) override { mChanges.emplace_back(idx, source); }
@@ -112,6 +117,7 @@ public:
   int mCloses = 0;
   int mIdleSteps = 0;
   Knob* mKnob = nullptr;
+  IBKnobControl* mDragKnob = nullptr;
   std::vector<std::pair<int, EParamSource>> mChanges;
 };
 
@@ -389,6 +395,63 @@ TEST_F(EditorViewTest, PointerAndKeyEventsReachTheControls)
   XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, XK_2), False, 0);
   Pump();
   EXPECT_EQ(knob.mKeys, "k<3>2");
+  Close(view.get());
+}
+
+TEST_F(EditorViewTest, ALockedDragCountsTheWholeMovementAndThePointerStaysWhereItBegan)
+{
+  ViewPtr view(CreateView());
+  ASSERT_EQ(Open(view.get()), vst3::kResultOk);
+  Pump();
+  IBKnobControl& knob = *mPlug->mDragKnob;
+  auto pointer = [this]
+  {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return std::make_pair(rx, ry);
+  };
+
+  // 60 units high, gearing 4: every 24 pixels upwards raise the value by 0.1.
+  for (bool pumpBetweenSteps : {true, false})
+  {
+    const double before = knob.GetValue();
+    MoveTo(150, 50);
+    Button(1, true);
+    auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
+    EXPECT_TRUE(graphics->IsCursorHidden());
+    for (int i = 0; i < 4; ++i)
+    {
+      // Relative steps, as a mouse moves; the pointer is put back after each batch.
+      XTestFakeRelativeMotionEvent(mDisplay, 0, -6, 0);
+      if (pumpBetweenSteps) Pump(20ms);
+    }
+    Pump(40ms);
+    EXPECT_EQ(pointer(), std::make_pair(150, 50));
+    Button(1, false);
+    EXPECT_FALSE(graphics->IsCursorHidden());
+    EXPECT_NEAR(knob.GetValue() - before, 0.1, 1e-6) << (pumpBetweenSteps ? "paced" : "queued") << " steps";
+    EXPECT_EQ(pointer(), std::make_pair(150, 50));
+    std::this_thread::sleep_for(450ms); // no double click with the next press
+  }
+  Close(view.get());
+}
+
+TEST_F(EditorViewTest, WhatTheServerLostIsShownAgainFromTheBuffer)
+{
+  ViewPtr view(CreateView());
+  ASSERT_EQ(Open(view.get()), vst3::kResultOk);
+  Pump();
+  const Window child = Children()[0];
+  ASSERT_EQ(PixelOf(child, 50, 50), 0xFA7814ul);
+  // Unmapping and mapping the host window drops the child's contents (no backing store).
+  XUnmapWindow(mDisplay, mParent);
+  XSync(mDisplay, False);
+  XMapWindow(mDisplay, mParent);
+  Pump();
+  EXPECT_EQ(PixelOf(child, 50, 50), 0xFA7814ul);
+  EXPECT_EQ(PixelOf(child, 150, 90), 0x1C2026ul);
   Close(view.get());
 }
 
