@@ -100,6 +100,10 @@ tresult EditorView::attached(void* parent, vst3::FIDString type)
     return kResultFalse;
   }
 
+  // The host made its window from getSize: that is the size the window has until the host says
+  // otherwise.
+  const int hostWidth = mGraphics->PixelWidth();
+  const int hostHeight = mGraphics->PixelHeight();
   // The layout runs with the window open, as the editor's controls expect a drawing context.
   if (const IPlugVST3::EditorLayoutFunc& layout = mPlug.GetEditorLayout()) layout(mGraphics.get());
   mGraphics->SetWindowSizeRequestFunc([this](int w, int h) { return RequestHostSize(w, h); });
@@ -117,8 +121,13 @@ tresult EditorView::attached(void* parent, vst3::FIDString type)
     return kResultFalse;
   }
   mAttached = true;
-  mWindowWidth = graphics->PixelWidth();
-  mWindowHeight = graphics->PixelHeight();
+  mWindowWidth = hostWidth;
+  mWindowHeight = hostHeight;
+  // The layout's scale limits may have changed the size the factory's scale gave: the host is asked
+  // for the size the editor has now; a host that keeps its size gets the editor scaled to it.
+  if ((graphics->PixelWidth() != hostWidth || graphics->PixelHeight() != hostHeight) &&
+      !RequestHostSize(graphics->PixelWidth(), graphics->PixelHeight()))
+    graphics->Resize(graphics->Width(), graphics->Height(), graphics->ScaleForPixelWidth(hostWidth), false);
   graphics->SetWindowSize(mWindowWidth, mWindowHeight);
 
   mPlug.AttachUI(graphics);

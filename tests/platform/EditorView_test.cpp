@@ -496,6 +496,32 @@ TEST_F(EditorViewTest, ARescaleFromInsideAsksTheHostAndTheWindowFollowsInOnSize)
   Close(view.get());
 }
 
+TEST_F(EditorViewTest, TheLayoutsScaleLimitsApplyToTheFirstSize)
+{
+  // The factory's scale lies beyond the limits the layout sets: the host is asked for the limited
+  // size as soon as the editor is open.
+  mPlug->mScale = 4.f;
+  ViewPtr view(CreateView());
+  ASSERT_EQ(Open(view.get()), vst3::kResultOk);
+  ASSERT_EQ(mFrame->mRequests.size(), 1u);
+  EXPECT_EQ(mFrame->mRequests[0].getWidth(), 3 * kEditorW);
+  int w = 0, h = 0;
+  WindowSize(Children()[0], w, h);
+  EXPECT_EQ(w, 3 * kEditorW);
+  EXPECT_EQ(h, 3 * kEditorH);
+  Close(view.get());
+
+  // A host that keeps the size it made: the editor scales to it, within its limits.
+  mFrame->mRefuse = true;
+  mPlug->mScale = 3.5f;
+  ASSERT_EQ(Open(view.get()), vst3::kResultOk);
+  auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
+  EXPECT_EQ(graphics->GetDrawScale(), 3.f);
+  WindowSize(Children()[0], w, h);
+  EXPECT_EQ(w, 700);
+  Close(view.get());
+}
+
 TEST_F(EditorViewTest, AHostSizeIsFittedToTheEditorsAspectAndScaleLimits)
 {
   ViewPtr view(CreateView());
