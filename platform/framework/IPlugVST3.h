@@ -41,8 +41,12 @@
 //    deliver parameter changes through process() only and call setParamNormalized on the main
 //    thread when they sync the controller (before saving, for one); a latency change made by
 //    automation reaches them at that next main-thread call.
-//  - Editor: the graphics layer attaches an open editor with AttachUI (then OnUIOpen runs) and
-//    detaches it with DetachUI (after OnUIClose); GetUI() is null while none is attached.
+//  - Editor: the plug-in hands the base its editor factory and layout function in its constructor
+//    (SetEditorFunctions). createView("editor") then returns a view; each time a host opens it, the
+//    factory makes a new graphics context, the layout fills it, the editor is attached with
+//    AttachUI (then OnUIOpen runs), and closing detaches it with DetachUI (after OnUIClose).
+//    GetUI() is null while none is attached. The base is the editor's delegate (IEditorDelegate):
+//    controls reach parameters, SetParameterValueFromUI and OnParamChange through it.
 //  - Destruction (the thread of the host's last release): the idle timer stops before the
 //    plug-in's members go.
 #include "core/IParam.h"
@@ -54,23 +58,28 @@
 #include "platform/framework/IPlugConfig.h"
 #include "platform/framework/IPlugConstants.h"
 #include "platform/framework/IPreset.h"
+#include "platform/graphics/IEditorDelegate.h"
 #include "platform/vst3sdk/IAudioProcessor.h"
 #include "platform/vst3sdk/IComponent.h"
 #include "platform/vst3sdk/IEditController.h"
 #include "platform/vst3sdk/IParameterChanges.h"
+#include "platform/vst3sdk/IRunLoop.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 class IdleTimer;
+class IGraphics;
 
 class IPlugVST3 : public vst3::IComponent,
                   public vst3::IAudioProcessor,
                   public vst3::IEditController,
-                  public vst3::IProcessContextRequirements
+                  public vst3::IProcessContextRequirements,
+                  public IEditorDelegate
 {
 public:
   IPlugVST3(const InstanceInfo& info, const Config& config);
@@ -86,7 +95,7 @@ public:
   virtual void OnUIClose() {}
   // Every parameter change (index below NParams()) and every action id (from NParams() + 1 on)
   // arrives here with its source; sampleOffset is -1 where no block position applies.
-  virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset);
+  void OnParamChange(int paramIdx, EParamSource source, int sampleOffset) override;
   // Main thread: appends the plug-in's whole state to chunk; false when it could not.
   virtual bool SerializeState(IByteChunk& chunk) const;
   // Main thread: reads a state from startPos on; returns the position after it (or what the
@@ -118,7 +127,7 @@ public:
                                   const vst3::SpeakerArrangement* outputs, int numOutputs);
   // The editor delegate: shows a value in the open editor's controls bound to paramIdx; nothing
   // without an editor or off the main thread.
-  virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
   // Extension interfaces of the plug-in answered after the base's own (kNoInterface by default).
   virtual vst3::tresult QueryExtensionInterface(const vst3::TUID iid, void** obj);
   // The processor's gain reduction as a linear factor (1.0: none), for hosts that display it. Any
@@ -128,8 +137,8 @@ public:
   // ----- The base's services -----
 
   const Config& GetConfig() const { return mConfig; }
-  int NParams() const { return static_cast<int>(mParams.size()); }
-  IParam* GetParam(int paramIdx);
+  int NParams() const override { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx) override;
   const IParam* GetParam(int paramIdx) const;
   int NPresets() const { return static_cast<int>(mPresets.size()); }
   IPreset* GetPreset(int presetIdx);
@@ -197,12 +206,32 @@ public:
 
   // Main thread: sets a host parameter as the editor does: the value is stored, reported to the
   // host as an edit and, with callHandler, handed to OnParamChange with kParamSourceUI.
-  void SetParameterValueFromUI(int paramIdx, double normalizedValue, bool callHandler);
+  void SetParameterValueFromUI(int paramIdx, double normalizedValue, bool callHandler) override;
+
+  // ----- The editor (main thread) -----
+
+  // Makes the graphics context for one opening of the editor (owned by the editor view from then
+  // on), and fills a new context with the editor's controls.
+  using EditorFactoryFunc = std::function<IGraphics*()>;
+  using EditorLayoutFunc = std::function<void(IGraphics*)>;
+  // The plug-in's editor: called in its constructor. Without both, createView offers no editor.
+  void SetEditorFunctions(EditorFactoryFunc makeGraphics, EditorLayoutFunc layout);
+  bool HasEditorFunctions() const { return mMakeGraphicsFunc && mLayoutFunc; }
+  const EditorFactoryFunc& GetEditorFactory() const { return mMakeGraphicsFunc; }
+  const EditorLayoutFunc& GetEditorLayout() const { return mLayoutFunc; }
 
   // The open editor, or null (see IEditorUI). AttachUI runs OnUIOpen, DetachUI runs OnUIClose.
   IEditorUI* GetUI() const { return mUI; }
   void AttachUI(IEditorUI* ui);
   void DetachUI();
+
+  // The run loop an open editor's frame lends: while no other loop drives the idle timer (Ardour
+  // lends its loop only to editors), the timer runs on it until the editor closes. False when the
+  // timer already runs or the loop refuses it.
+  bool StartIdleTimerOnEditorLoop(vst3::IRunLoop* runLoop);
+  void StopIdleTimerOnEditorLoop();
+  // The context the host handed to initialize (null before and after).
+  vst3::FUnknown* GetHostContext() const { return mHostContext; }
 
   // One idle step: a latency restart left by another thread is sent, then OnIdle runs. The idle
   // timer calls it, and the base after main-thread host calls when no timer runs.
@@ -339,7 +368,10 @@ private:
   vst3::IComponentHandler* mComponentHandler = nullptr;
   IdleTimer* mIdleTimer = nullptr;
   bool mIdleTimerOnInitContext = false;
+  bool mIdleTimerOnEditorLoop = false;
   bool mInIdleStep = false; // main thread
 
   IEditorUI* mUI = nullptr; // main thread
+  EditorFactoryFunc mMakeGraphicsFunc;
+  EditorLayoutFunc mLayoutFunc;
 };

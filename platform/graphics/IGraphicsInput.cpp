@@ -1,0 +1,232 @@
+// IGraphics: mouse and keyboard routing, hover, tooltips and the resize gesture.
+#include "core/IParam.h"
+#include "platform/graphics/DesktopOpener.h"
+#include "platform/graphics/IControl.h"
+#include "platform/graphics/ICornerResizerControl.h"
+#include "platform/graphics/IGraphics.h"
+#include "platform/graphics/IMessageBoxControl.h"
+#include "platform/graphics/IPopupMenu.h"
+#include "platform/graphics/IPopupMenuControl.h"
+#include "platform/graphics/ITextEntryControl.h"
+#include "platform/graphics/ITooltipControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+IControl* IGraphics::ControlUnder(float x, float y) const
+{
+  auto takesMouse = [x, y](const IControl* control)
+  { return control && !control->IsHidden() && !control->IsDisabled() && control->IsHit(x, y); };
+  if (takesMouse(mCornerResizer.get())) return mCornerResizer.get();
+  for (auto it = mControls.rbegin(); it != mControls.rend(); ++it)
+    if (takesMouse(it->get())) return it->get();
+  return nullptr;
+}
+
+IControl* IGraphics::ModalOverlay() const
+{
+  if (mMessageBoxControl->IsShowing()) return mMessageBoxControl.get();
+  if (mTextEntryControl && mTextEntryControl->IsEditing()) return mTextEntryControl.get();
+  if (mPopupMenuControl && mPopupMenuControl->GetExpanded()) return mPopupMenuControl.get();
+  return nullptr;
+}
+
+void IGraphics::SetHovered(IControl* control, float x, float y, const IMouseMod& mod)
+{
+  if (control == mHovered) return;
+  IControl* previous = mHovered;
+  mHovered = control;
+  HideTooltip();
+  mHoverStartMs = NowMs();
+  if (!mMouseOverEnabled) return;
+  if (previous && previous->GetMouseIsOver())
+  {
+    previous->SetMouseIsOver(false);
+    previous->OnMouseOut();
+  }
+  if (control)
+  {
+    control->SetMouseIsOver(true);
+    control->OnMouseOver(x, y, mod);
+  }
+}
+
+void IGraphics::EnableMouseOver(bool enable)
+{
+  if (!enable && mHovered && mHovered->GetMouseIsOver())
+  {
+    mHovered->SetMouseIsOver(false);
+    mHovered->OnMouseOut();
+  }
+  mMouseOverEnabled = enable;
+}
+
+void IGraphics::HideTooltip()
+{
+  mTooltipControl->HideTooltip();
+}
+
+void IGraphics::EnableTooltips(bool enable)
+{
+  mTooltipsEnabled = enable;
+  if (!enable) HideTooltip();
+}
+
+void IGraphics::AssignParamNameToolTips()
+{
+  for (const auto& control : mControls)
+    if (const IParam* param = control->GetParam()) control->SetTooltip(param->GetName());
+}
+
+void IGraphics::HideMouseCursor(bool hide, bool lock)
+{
+  mCursorHidden = hide;
+  mCursorLocked = hide && lock;
+}
+
+// ----- Mouse -----
+
+void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
+{
+  mMouseX = x;
+  mMouseY = y;
+  HideTooltip();
+  if (IControl* overlay = ModalOverlay())
+  {
+    if (overlay == mTextEntryControl.get() && !mTextEntryControl->GetEntryRect().Contains(x, y))
+      mTextEntryControl->Cancel();
+    else
+      overlay->OnMouseDown(x, y, mod);
+    return;
+  }
+  IControl* control = ControlUnder(x, y);
+  if (!control) return;
+  mMouseCapture = control;
+  control->OnMouseDown(x, y, mod);
+}
+
+void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
+{
+  mMouseX = x;
+  mMouseY = y;
+  HideTooltip();
+  if (IControl* overlay = ModalOverlay())
+  {
+    // The second press of a double click outside an open menu closes the menu and still reaches
+    // the control under it, so a double click on a menu's own control opens that menu again.
+    if (overlay != mPopupMenuControl.get() || mPopupMenuControl->HitsMenu(x, y))
+    {
+      OnMouseDown(x, y, mod);
+      return;
+    }
+    mPopupMenuControl->Dismiss();
+    if (ModalOverlay()) return;
+  }
+  IControl* control = ControlUnder(x, y);
+  if (!control) return;
+  mMouseCapture = control;
+  if (control->GetMouseDblAsSingleClick())
+    control->OnMouseDown(x, y, mod);
+  else
+    control->OnMouseDblClick(x, y, mod);
+}
+
+void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
+{
+  mMouseX = x;
+  mMouseY = y;
+  if (mResizingInProgress) SetResizingInProgress(false);
+  if (IControl* capture = mMouseCapture)
+  {
+    mMouseCapture = nullptr;
+    capture->OnMouseUp(x, y, mod);
+  }
+  if (!ModalOverlay()) SetHovered(ControlUnder(x, y), x, y, mod);
+}
+
+void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod)
+{
+  mMouseX = x;
+  mMouseY = y;
+  if (mMessageBoxControl->IsShowing()) return;
+  if (mResizingInProgress)
+  {
+    ContinueResizeGesture(x, y);
+    return;
+  }
+  if (mMouseCapture && (dX != 0.f || dY != 0.f)) mMouseCapture->OnMouseDrag(x, y, dX, dY, mod);
+}
+
+void IGraphics::OnMouseMove(float x, float y, const IMouseMod& mod)
+{
+  mMouseX = x;
+  mMouseY = y;
+  if (mMessageBoxControl->IsShowing())
+  {
+    mMessageBoxControl->OnMouseMove(x, y);
+    return;
+  }
+  if (mPopupMenuControl && mPopupMenuControl->GetExpanded())
+  {
+    mPopupMenuControl->OnMouseMove(x, y);
+    return;
+  }
+  SetHovered(ControlUnder(x, y), x, y, mod);
+}
+
+void IGraphics::OnMouseOut()
+{
+  SetHovered(nullptr, mMouseX, mMouseY, IMouseMod());
+  HideTooltip();
+}
+
+void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float d)
+{
+  mMouseX = x;
+  mMouseY = y;
+  HideTooltip();
+  if (ModalOverlay() || mMouseCapture) return;
+  if (IControl* control = ControlUnder(x, y)) control->OnMouseWheel(x, y, mod, d);
+}
+
+bool IGraphics::OnKeyDown(const IKeyPress& key)
+{
+  HideTooltip();
+  if (IControl* overlay = ModalOverlay()) return overlay->OnKeyDown(mMouseX, mMouseY, key);
+  if (IControl* control = ControlUnder(mMouseX, mMouseY)) return control->OnKeyDown(mMouseX, mMouseY, key);
+  return false;
+}
+
+void IGraphics::ContinueResizeGesture(float x, float y)
+{
+  const float s = GetTotalScale();
+  if (mResizerMode == EUIResizerMode::Scale)
+  {
+    // The corner follows the pointer: the scale grows with the pointer's distance from the origin.
+    const float px = x * s;
+    const float py = y * s;
+    const float rx = mResizeStartPixelX >= 1.f ? px / mResizeStartPixelX : 1.f;
+    const float ry = mResizeStartPixelY >= 1.f ? py / mResizeStartPixelY : 1.f;
+    const float ratio = std::max(rx, ry);
+    if (ratio > 0.f) Resize(mWidth, mHeight, mResizeStartScale * ratio, true);
+  }
+  else
+  {
+    // The corner follows the pointer at the same scale.
+    Resize(static_cast<int>(std::lround(mResizeStartWidth + (x - mResizeStartPixelX / s))),
+           static_cast<int>(std::lround(mResizeStartHeight + (y - mResizeStartPixelY / s))), mDrawScale,
+           true);
+  }
+}
+
+// ----- Timed work -----
+
+void IGraphics::OnTimer()
+{
+  DesktopOpener::ReapFinished();
+  if (!mTooltipsEnabled || mTooltipControl->IsShowing() || !mHovered || mMouseCapture || ModalOverlay())
+    return;
+  const char* tip = mHovered->GetTooltip();
+  if (!tip || !*tip || NowMs() - mHoverStartMs < kTooltipDelayMs) return;
+  mTooltipControl->ShowTooltip(tip, mMouseX, mMouseY);
+}
