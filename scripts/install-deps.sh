@@ -12,7 +12,7 @@ packages=(
   # host tool: audio files
   libsndfile1-dev
   # editor: drawing with Cairo (fonts through FreeType), the X11 window, and the fonts it ships
-  libcairo2-dev libx11-dev fonts-roboto fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libx11-dev fonts-roboto fonts-dejavu-core
   # editor tests and snapshots: a private X server and synthetic input through it
   xvfb xauth libxtst-dev
   # fuzzing (libFuzzer comes with clang's runtime)

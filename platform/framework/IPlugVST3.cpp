@@ -1,5 +1,6 @@
 #include "platform/framework/IPlugVST3.h"
 
+#include "platform/framework/EditorView.h"
 #include "platform/framework/IdleTimer.h"
 #include "platform/vst3sdk/IHostApplication.h"
 #include "platform/vst3sdk/IRunLoop.h"
@@ -124,6 +125,20 @@ bool IPlugVST3::StartIdleTimer(FUnknown* context)
   if (mIdleTimer->IsRunning() || !context) return false;
   auto runLoop = InterfacePtr<IRunLoop>::Query(context);
   return runLoop && mIdleTimer->Start(runLoop.Get(), kIdleTimerIntervalMs);
+}
+
+bool IPlugVST3::StartIdleTimerOnEditorLoop(IRunLoop* runLoop)
+{
+  if (!runLoop || mIdleTimer->IsRunning()) return false;
+  mIdleTimerOnEditorLoop = mIdleTimer->Start(runLoop, kIdleTimerIntervalMs);
+  return mIdleTimerOnEditorLoop;
+}
+
+void IPlugVST3::StopIdleTimerOnEditorLoop()
+{
+  if (!mIdleTimerOnEditorLoop) return;
+  mIdleTimer->Stop();
+  mIdleTimerOnEditorLoop = false;
 }
 
 bool IPlugVST3::IsIdleTimerRunning() const
@@ -899,10 +914,11 @@ tresult IPlugVST3::setComponentHandler(IComponentHandler* handler)
   return kResultOk;
 }
 
-// The editor view arrives with the editor; until then the plug-in offers none.
-IPlugView* IPlugVST3::createView(FIDString)
+// One kind of view, the editor, and only for a plug-in that has one.
+IPlugView* IPlugVST3::createView(FIDString name)
 {
-  return nullptr;
+  if (!name || std::strcmp(name, "editor") != 0 || !HasEditorFunctions()) return nullptr;
+  return new EditorView(*this);
 }
 
 // ----- IProcessContextRequirements -----

@@ -63,6 +63,7 @@
 #include "platform/vst3sdk/IComponent.h"
 #include "platform/vst3sdk/IEditController.h"
 #include "platform/vst3sdk/IParameterChanges.h"
+#include "platform/vst3sdk/IRunLoop.h"
 
 #include <atomic>
 #include <functional>
@@ -224,6 +225,14 @@ public:
   void AttachUI(IEditorUI* ui);
   void DetachUI();
 
+  // The run loop an open editor's frame lends: while no other loop drives the idle timer (Ardour
+  // lends its loop only to editors), the timer runs on it until the editor closes. False when the
+  // timer already runs or the loop refuses it.
+  bool StartIdleTimerOnEditorLoop(vst3::IRunLoop* runLoop);
+  void StopIdleTimerOnEditorLoop();
+  // The context the host handed to initialize (null before and after).
+  vst3::FUnknown* GetHostContext() const { return mHostContext; }
+
   // One idle step: a latency restart left by another thread is sent, then OnIdle runs. The idle
   // timer calls it, and the base after main-thread host calls when no timer runs.
   void OnIdleTick();
@@ -359,6 +368,7 @@ private:
   vst3::IComponentHandler* mComponentHandler = nullptr;
   IdleTimer* mIdleTimer = nullptr;
   bool mIdleTimerOnInitContext = false;
+  bool mIdleTimerOnEditorLoop = false;
   bool mInIdleStep = false; // main thread
 
   IEditorUI* mUI = nullptr; // main thread

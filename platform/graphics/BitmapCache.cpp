@@ -16,34 +16,6 @@ cairo_surface_t* ReadPng(const std::string& path)
   return nullptr;
 }
 
-// One frame region of src (x, y, w, h device pixels) scaled into a cell of dst at (dx, dy). The
-// frame is first copied on its own, so that the filter's padding repeats the frame's own edge and
-// never reaches into the neighbouring frame.
-void ScaleFrameInto(cairo_surface_t* src, int x, int y, int w, int h, cairo_t* dst, int dx, int dy, int dw,
-                    int dh)
-{
-  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(frame);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, src, -x, -y);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-
-  cairo_save(dst);
-  cairo_rectangle(dst, dx, dy, dw, dh);
-  cairo_clip(dst);
-  cairo_translate(dst, dx, dy);
-  cairo_scale(dst, static_cast<double>(dw) / w, static_cast<double>(dh) / h);
-  cairo_set_source_surface(dst, frame, 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(dst);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
-  cairo_set_operator(dst, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(dst);
-  cairo_restore(dst);
-  cairo_surface_destroy(frame);
-}
-
 // A strip of N frames that says "image missing": a muted magenta cell with a cross, readable at
 // any scale, so a broken installation shows where the image belongs instead of nothing.
 cairo_surface_t* DrawPlaceholder(int cellW, int cellH, int nFrames, bool horizontal, float scale)
@@ -172,17 +144,9 @@ IBitmap BitmapCache::Load(const std::string& name, int nFrames, bool framesAreHo
     }
     else
     {
-      const int outW = framesAreHorizontal ? cellW * nFrames : cellW;
-      const int outH = framesAreHorizontal ? cellH : cellH * nFrames;
-      cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outW, outH);
-      cairo_t* cr = cairo_create(scaled);
-      for (int k = 0; k < nFrames; ++k)
-        ScaleFrameInto(source.surface, k * strideX, k * strideY, std::max(1, srcFrameW),
-                       std::max(1, srcFrameH), cr, framesAreHorizontal ? k * cellW : 0,
-                       framesAreHorizontal ? 0 : k * cellH, cellW, cellH);
-      cairo_destroy(cr);
-      api = std::make_shared<const APIBitmap>(scaled, cellW, cellH, framesAreHorizontal ? cellW : 0,
-                                              framesAreHorizontal ? 0 : cellH, pixelScale);
+      api = std::make_shared<const APIBitmap>(source.surface, std::max(1, srcFrameW), std::max(1, srcFrameH),
+                                              strideX, strideY, nFrames, cellW, cellH, framesAreHorizontal,
+                                              pixelScale);
     }
   }
   return IBitmap(api, w, h, nFrames, framesAreHorizontal, name);

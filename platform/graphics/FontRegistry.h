@@ -1,10 +1,10 @@
 #pragma once
-// TrueType fonts read straight from their files with FreeType, as Cairo font faces. No system font
-// lookup is involved: the editor draws with the fonts it ships.
+// TrueType fonts read straight from their files, as Cairo font faces. The face is made from the
+// file's path alone: no system font lookup is involved, the editor draws with the fonts it ships.
 //
-// Faces are shared by every editor in the process and live as long as the process: Cairo keeps
-// its own references to faces in its caches, so a face (and the FreeType data under it) must never
-// go while any editor might still draw with it. Main thread only.
+// Faces are shared by every editor in the process. Cairo owns the FreeType data behind them and
+// frees it once nothing refers to a face any more; the registry gives its references back when the
+// module unloads. Main thread only.
 #include <cairo.h>
 
 #include <string>

@@ -5,18 +5,30 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The pixels of one strip at one pixel scale: N cells of CellW() x CellH() device pixels. Frame k
 // (0-based) starts at CellX(k), CellY(k) in the surface. Shared by every copy of the IBitmap that
-// refers to it; the surface is released with the last copy.
+// refers to it; the surfaces are released with the last copy.
+//
+// A strip drawn for exactly its scale is used as it is. Any other strip is scaled from its source
+// frame by frame, each frame when it is first drawn (PrepareFrame): a knob of many frames costs
+// the scaling of the frames it shows, not of the whole strip, after every change of scale.
 class APIBitmap
 {
 public:
+  // Pixels ready to draw.
   APIBitmap(cairo_surface_t* surface, int cellW, int cellH, int strideX, int strideY, float scale);
+  // Frames scaled on demand from source (one frame is srcFrameW x srcFrameH at srcStrideX,
+  // srcStrideY), into cells of cellW x cellH.
+  APIBitmap(cairo_surface_t* source, int srcFrameW, int srcFrameH, int srcStrideX, int srcStrideY,
+            int nFrames, int cellW, int cellH, bool framesAreHorizontal, float scale);
   ~APIBitmap();
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
 
+  // Makes frame k's pixels ready (main thread; the scaling happens once per frame).
+  void PrepareFrame(int frame) const;
   cairo_surface_t* Surface() const { return mSurface; }
   int CellW() const { return mCellW; }
   int CellH() const { return mCellH; }
@@ -31,6 +43,13 @@ private:
   int mStrideX;
   int mStrideY;
   float mScale;
+  // Frames still to be scaled from the source (empty when the pixels were ready from the start).
+  cairo_surface_t* mSource = nullptr;
+  int mSrcFrameW = 0;
+  int mSrcFrameH = 0;
+  int mSrcStrideX = 0;
+  int mSrcStrideY = 0;
+  mutable std::vector<bool> mPrepared;
 };
 
 // A film strip as controls hold it: by value, cheap to copy. Sizes are in editor units (the pixel

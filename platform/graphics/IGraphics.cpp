@@ -3,6 +3,7 @@
 
 #include "core/IParam.h"
 #include "platform/graphics/FontRegistry.h"
+#include "platform/graphics/GraphicsLibraries.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/ICornerResizerControl.h"
 #include "platform/graphics/IEditorDelegate.h"
@@ -20,6 +21,9 @@
 
 namespace
 {
+// From the moment the module is loaded (see GraphicsLibraries.h).
+[[maybe_unused]] const bool kLibrariesKept = (KeepGraphicsLibrariesLoaded(), true);
+
 double SteadyNowMs()
 {
   using namespace std::chrono;
@@ -72,6 +76,14 @@ bool IGraphics::OpenWindow(void*)
 {
   return false;
 }
+
+void IGraphics::OnFrameTick()
+{
+  OnTimer();
+  DrawDirty();
+}
+
+void IGraphics::SetWindowSize(int, int) {}
 
 // ----- Size and scale -----
 

@@ -68,6 +68,15 @@ public:
   // when this context has no platform window or the window could not be made.
   virtual bool OpenWindow(void* parent);
   virtual void CloseWindow() {}
+  // The descriptor the host's run loop watches for the window's events (-1: none), and the
+  // handler it calls when the descriptor is readable. Never blocks.
+  virtual int GetEventFd() const { return -1; }
+  virtual void OnEventFdReady() {}
+  // The frame timer (FPS() per second): timed work, then the dirty regions are redrawn and shown.
+  virtual void OnFrameTick();
+  // Sizes the platform window in device pixels (the editor view calls it when the host set the
+  // size).
+  virtual void SetWindowSize(int pixelWidth, int pixelHeight);
   // How the context asks its host for a new window size in device pixels (set by the editor view).
   // The function answers whether the host took the size; a refused size returns the editor to the
   // scale that fits the window it has.

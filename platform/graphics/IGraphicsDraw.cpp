@@ -146,6 +146,7 @@ void IGraphics::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& rect, int fr
   const APIBitmap* api = bitmap.GetAPIBitmap();
   if (!mDrawCr || !api) return;
   const int k = std::clamp(frame, 1, bitmap.N()) - 1;
+  api->PrepareFrame(k);
   const double s = GetTotalScale();
   cairo_t* cr = mDrawCr;
   cairo_save(cr);

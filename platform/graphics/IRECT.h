@@ -47,8 +47,10 @@ struct IRECT
     return IRECT(std::min(L, r.L), std::min(T, r.T), std::max(R, r.R), std::max(B, r.B));
   }
 
+  // Grown by pad on every side (shrunk for a negative pad).
   IRECT GetPadded(float pad) const { return IRECT(L - pad, T - pad, R + pad, B + pad); }
-  IRECT GetPadded(float l, float t, float r, float b) const { return IRECT(L + l, T + t, R + r, B + b); }
+  // Grown by l, t, r, b on the left, top, right and bottom side.
+  IRECT GetPadded(float l, float t, float r, float b) const { return IRECT(L - l, T - t, R + r, B + b); }
   IRECT GetTranslated(float dx, float dy) const { return IRECT(L + dx, T + dy, R + dx, B + dy); }
   IRECT GetScaled(float scale) const { return IRECT(L * scale, T * scale, R * scale, B * scale); }
   // A w x h rectangle with the same centre.

@@ -1,0 +1,506 @@
+#include "platform/graphics/IGraphicsLinux.h"
+
+#include "platform/graphics/IMessageBoxControl.h"
+#include "platform/graphics/IPopupMenuControl.h"
+#include "platform/graphics/ITextEntryControl.h"
+#include "platform/graphics/X11ErrorTrap.h"
+#include "platform/graphics/X11Keys.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+// XEmbed: the client's _XEMBED_INFO is (protocol version, flags). The flags stay 0: this window
+// maps itself, and some embedders refuse a client that announces itself mapped.
+constexpr long kXEmbedVersion = 0;
+constexpr long kXEmbedFlags = 0;
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                            StructureNotifyMask | FocusChangeMask;
+
+// The back buffer holds 32-bit pixels with red, green and blue in bits 16..23, 8..15 and 0..7: a
+// 24-bit TrueColor visual whose pixels the server keeps in 32 bits takes them as they are.
+bool FindDirectVisual(Display* display, int screen, XVisualInfo& info)
+{
+  if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info)) return false;
+  if (info.red_mask != 0xFF0000 || info.green_mask != 0xFF00 || info.blue_mask != 0xFF) return false;
+  int n = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &n);
+  bool thirtyTwoBits = false;
+  for (int i = 0; i < n; ++i)
+    if (formats[i].depth == 24) thirtyTwoBits = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  return thirtyTwoBits;
+}
+
+IMouseMod ModFromState(unsigned int state, bool left, bool right)
+{
+  return IMouseMod(left, right, (state & ShiftMask) != 0, (state & ControlMask) != 0,
+                   (state & Mod1Mask) != 0);
+}
+} // namespace
+
+struct IGraphicsLinux::X11Window
+{
+  Display* display = nullptr;
+  Window window = 0;
+  Colormap colormap = 0;
+  bool windowGone = false; // destroyed with the host's window
+  Visual* visual = nullptr;
+  GC gc = 0;
+  int width = 0; // the window's size in device pixels
+  int height = 0;
+  Cursor arrowCursor = 0;
+  Cursor resizeCursor = 0;
+  Cursor blankCursor = 0;
+  Time lastEventTime = CurrentTime;
+
+  // Pointer, in device pixels relative to the window.
+  int lastX = 0;
+  int lastY = 0;
+  bool leftDown = false;
+  bool rightDown = false;
+  // The last left press, for double clicks.
+  Time lastPressTime = 0;
+  int lastPressX = -1000;
+  int lastPressY = -1000;
+  bool lastPressWasDouble = false;
+  // Hidden, locked pointer: it is warped back to the lock point after movement.
+  bool cursorHidden = false;
+  bool locked = false;
+  int lockX = 0;
+  int lockY = 0;
+  bool warpPending = false;
+
+  IRECTList exposed; // device pixels the server asked for
+};
+
+IGraphicsLinux::IGraphicsLinux(IEditorDelegate& delegate, int w, int h, int fps, float scale)
+    : IGraphics(delegate, w, h, fps, scale), mX(std::make_unique<X11Window>())
+{
+}
+
+IGraphicsLinux::~IGraphicsLinux()
+{
+  CloseWindow();
+}
+
+bool IGraphicsLinux::OpenWindow(void* parent)
+{
+  if (mX->display) return false;
+  const Window parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+  if (parentWindow == 0) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  X11ErrorTrap::Register(display);
+
+  // The parent must be a window of this server.
+  XWindowAttributes parentAttributes{};
+  if (!XGetWindowAttributes(display, parentWindow, &parentAttributes) ||
+      X11ErrorTrap::TakeErrorCount(display))
+  {
+    X11ErrorTrap::Unregister(display);
+    XCloseDisplay(display);
+    return false;
+  }
+
+  const int screen = DefaultScreen(display);
+  XVisualInfo visualInfo{};
+  if (!FindDirectVisual(display, screen, visualInfo))
+  {
+    std::fprintf(stderr, "graphics: the X server offers no 24-bit TrueColor visual; no editor window\n");
+    X11ErrorTrap::Unregister(display);
+    XCloseDisplay(display);
+    return false;
+  }
+  Visual* visual = visualInfo.visual;
+  const int depth = visualInfo.depth;
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+  attributes.border_pixel = 0;
+  attributes.background_pixmap = None; // no server-side clearing: every pixel comes from the buffer
+  attributes.event_mask = kEventMask;
+  const int w = PixelWidth();
+  const int h = PixelHeight();
+  const Window window = XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(w),
+                                      static_cast<unsigned>(h), 0, depth, InputOutput, visual,
+                                      CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+  const Atom xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
+  const long info[2] = {kXEmbedVersion, kXEmbedFlags};
+  XChangeProperty(display, window, xembedInfo, xembedInfo, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(info), 2);
+  XMapWindow(display, window);
+  XSync(display, False);
+  if (X11ErrorTrap::TakeErrorCount(display))
+  {
+    XDestroyWindow(display, window);
+    XFreeColormap(display, attributes.colormap);
+    XSync(display, False);
+    X11ErrorTrap::Unregister(display);
+    XCloseDisplay(display);
+    return false;
+  }
+
+  X11Window& x = *mX;
+  x.display = display;
+  x.window = window;
+  x.colormap = attributes.colormap;
+  x.windowGone = false;
+  x.width = w;
+  x.height = h;
+  x.visual = visual;
+  x.gc = XCreateGC(display, window, 0, nullptr);
+  x.arrowCursor = XCreateFontCursor(display, XC_left_ptr);
+  x.resizeCursor = XCreateFontCursor(display, XC_bottom_right_corner);
+  const char empty[1] = {0};
+  const Pixmap blank = XCreateBitmapFromData(display, window, empty, 1, 1);
+  XColor black{};
+  x.blankCursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
+  XFreePixmap(display, blank);
+  XDefineCursor(display, window, x.arrowCursor);
+  SetAllControlsDirty();
+  XFlush(display);
+  return true;
+}
+
+void IGraphicsLinux::CloseWindow()
+{
+  X11Window& x = *mX;
+  if (!x.display) return;
+  if (x.gc) XFreeGC(x.display, x.gc);
+  for (Cursor* cursor : {&x.arrowCursor, &x.resizeCursor, &x.blankCursor})
+    if (*cursor) XFreeCursor(x.display, std::exchange(*cursor, 0));
+  // A window destroyed with the host's gives an error here, which the trap absorbs.
+  if (!x.windowGone) XDestroyWindow(x.display, x.window);
+  if (x.colormap) XFreeColormap(x.display, x.colormap);
+  XSync(x.display, False);
+  X11ErrorTrap::Unregister(x.display);
+  XCloseDisplay(x.display);
+  *mX = X11Window();
+}
+
+bool IGraphicsLinux::HasDrawingContext() const
+{
+  return mX->display && mX->gc && IGraphics::HasDrawingContext();
+}
+
+int IGraphicsLinux::GetEventFd() const
+{
+  return mX->display ? ConnectionNumber(mX->display) : -1;
+}
+
+unsigned long IGraphicsLinux::GetWindowId() const
+{
+  return mX->window;
+}
+
+void IGraphicsLinux::OnEventFdReady()
+{
+  ProcessEvents();
+}
+
+void IGraphicsLinux::OnFrameTick()
+{
+  if (!mX->display) return;
+  // Events that Xlib read while doing something else sit in its queue and no longer make the
+  // descriptor readable: the frame tick looks there too.
+  ProcessEvents();
+  OnTimer();
+  PresentDirty();
+  XFlush(mX->display);
+}
+
+void IGraphicsLinux::ProcessEvents()
+{
+  X11Window& x = *mX;
+  if (!x.display) return;
+  while (x.display && XPending(x.display) > 0)
+  {
+    XEvent event;
+    XNextEvent(x.display, &event);
+    HandleEvent(event);
+  }
+  if (!x.display) return;
+  // After a batch of movement the hidden, locked pointer goes back to where the drag began.
+  if (x.locked && (x.lastX != x.lockX || x.lastY != x.lockY))
+  {
+    XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, x.lockX, x.lockY);
+    x.warpPending = true;
+  }
+  if (!x.exposed.Empty())
+  {
+    // Regions the server lost: what changed is drawn first, then everything due is shown.
+    IRECTList drawn;
+    IRECTList toShow = x.exposed;
+    x.exposed.Clear();
+    if (DrawDirty(&drawn))
+      for (const IRECT& r : drawn)
+      {
+        int px = 0, py = 0, pw = 0, ph = 0;
+        ToPixelRect(r, px, py, pw, ph);
+        toShow.Add(IRECT::MakeXYWH(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pw),
+                                   static_cast<float>(ph)));
+      }
+    Present(toShow);
+  }
+  XFlush(x.display);
+}
+
+void IGraphicsLinux::PresentDirty()
+{
+  IRECTList drawn;
+  if (!DrawDirty(&drawn)) return;
+  IRECTList pixels;
+  for (const IRECT& r : drawn)
+  {
+    int px = 0, py = 0, pw = 0, ph = 0;
+    ToPixelRect(r, px, py, pw, ph);
+    pixels.Add(IRECT::MakeXYWH(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pw),
+                               static_cast<float>(ph)));
+  }
+  Present(pixels);
+}
+
+void IGraphicsLinux::Present(const IRECTList& pixelRects)
+{
+  X11Window& x = *mX;
+  cairo_surface_t* buffer = GetBackBuffer();
+  if (!x.gc || !buffer) return;
+  cairo_surface_flush(buffer);
+  const int bufferW = cairo_image_surface_get_width(buffer);
+  const int bufferH = cairo_image_surface_get_height(buffer);
+  // The buffer's pixels go to the server as they are: no copy on this side.
+  XImage* image = XCreateImage(x.display, x.visual, 24, ZPixmap, 0,
+                               reinterpret_cast<char*>(cairo_image_surface_get_data(buffer)),
+                               static_cast<unsigned>(bufferW), static_cast<unsigned>(bufferH), 32,
+                               cairo_image_surface_get_stride(buffer));
+  if (!image) return;
+  // The pixels are in this machine's byte order; Xlib converts for a server that differs.
+  const uint32_t probe = 1;
+  image->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
+  for (const IRECT& r : pixelRects)
+  {
+    const int px = std::max(0, static_cast<int>(r.L));
+    const int py = std::max(0, static_cast<int>(r.T));
+    const int pw = std::min({static_cast<int>(std::ceil(r.R)), bufferW, x.width}) - px;
+    const int ph = std::min({static_cast<int>(std::ceil(r.B)), bufferH, x.height}) - py;
+    if (pw > 0 && ph > 0)
+      XPutImage(x.display, x.window, x.gc, image, px, py, px, py, static_cast<unsigned>(pw),
+                static_cast<unsigned>(ph));
+  }
+  image->data = nullptr; // the buffer's memory stays the buffer's
+  XDestroyImage(image);
+}
+
+void IGraphicsLinux::SetWindowSize(int pixelWidth, int pixelHeight)
+{
+  X11Window& x = *mX;
+  if (!x.display || pixelWidth <= 0 || pixelHeight <= 0) return;
+  if (pixelWidth != x.width || pixelHeight != x.height)
+  {
+    x.width = pixelWidth;
+    x.height = pixelHeight;
+    XResizeWindow(x.display, x.window, static_cast<unsigned>(pixelWidth), static_cast<unsigned>(pixelHeight));
+  }
+  SetAllControlsDirty();
+  XFlush(x.display);
+}
+
+void IGraphicsLinux::HideMouseCursor(bool hide, bool lock)
+{
+  const bool wasLocked = mX->locked;
+  IGraphics::HideMouseCursor(hide, lock);
+  X11Window& x = *mX;
+  if (!x.display) return;
+  if (hide)
+  {
+    x.cursorHidden = true;
+    x.locked = lock;
+    x.lockX = x.lastX;
+    x.lockY = x.lastY;
+    x.warpPending = false;
+    XDefineCursor(x.display, x.window, x.blankCursor);
+  }
+  else
+  {
+    x.cursorHidden = false;
+    x.locked = false;
+    // The pointer shows again where the drag began.
+    if (wasLocked)
+    {
+      XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, x.lockX, x.lockY);
+      x.lastX = x.lockX;
+      x.lastY = x.lockY;
+    }
+    XDefineCursor(x.display, x.window,
+                  GetMouseCursor() == ECursor::SizeNWSE ? x.resizeCursor : x.arrowCursor);
+  }
+  XFlush(x.display);
+}
+
+void IGraphicsLinux::SetMouseCursor(ECursor cursor)
+{
+  IGraphics::SetMouseCursor(cursor);
+  X11Window& x = *mX;
+  if (!x.display || x.cursorHidden) return;
+  XDefineCursor(x.display, x.window, cursor == ECursor::SizeNWSE ? x.resizeCursor : x.arrowCursor);
+}
+
+void IGraphicsLinux::OnWantsKeyboardFocus()
+{
+  X11Window& x = *mX;
+  if (!x.display || x.windowGone) return;
+  XSetInputFocus(x.display, x.window, RevertToParent, x.lastEventTime);
+}
+
+void IGraphicsLinux::HandleEvent(const XEvent& event)
+{
+  X11Window& x = *mX;
+  if (event.xany.window != x.window) return;
+  const float s = GetTotalScale();
+  auto units = [s](int pixels) { return static_cast<float>(pixels) / s; };
+
+  switch (event.type)
+  {
+  case Expose:
+    x.exposed.Add(IRECT::MakeXYWH(static_cast<float>(event.xexpose.x), static_cast<float>(event.xexpose.y),
+                                  static_cast<float>(event.xexpose.width),
+                                  static_cast<float>(event.xexpose.height)));
+    break;
+
+  case ButtonPress:
+  {
+    const XButtonEvent& b = event.xbutton;
+    x.lastEventTime = b.time;
+    x.lastX = b.x;
+    x.lastY = b.y;
+    if (b.button >= 4 && b.button <= 7)
+    {
+      // Up and right are positive steps.
+      const float d = (b.button == 4 || b.button == 7) ? 1.f : -1.f;
+      OnMouseWheel(units(b.x), units(b.y), ModFromState(b.state, false, false), d);
+      break;
+    }
+    const bool left = b.button == Button1;
+    const bool right = b.button == Button3;
+    x.leftDown = x.leftDown || left;
+    x.rightDown = x.rightDown || right;
+    const IMouseMod mod = ModFromState(b.state, left, right);
+    const bool isDouble = left && !x.lastPressWasDouble && b.time - x.lastPressTime <= kDoubleClickTimeMs &&
+                          std::abs(b.x - x.lastPressX) <= kDoubleClickDistancePx &&
+                          std::abs(b.y - x.lastPressY) <= kDoubleClickDistancePx;
+    if (left)
+    {
+      // A third press starts counting anew.
+      x.lastPressWasDouble = isDouble;
+      x.lastPressTime = b.time;
+      x.lastPressX = b.x;
+      x.lastPressY = b.y;
+    }
+    if (isDouble)
+      OnMouseDblClick(units(b.x), units(b.y), mod);
+    else
+      OnMouseDown(units(b.x), units(b.y), mod);
+    // Typing into an entry or a menu needs the keyboard.
+    if (IsPopupMenuShowing() || (GetTextEntryControl() && GetTextEntryControl()->IsEditing()))
+      OnWantsKeyboardFocus();
+    break;
+  }
+
+  case ButtonRelease:
+  {
+    const XButtonEvent& b = event.xbutton;
+    x.lastEventTime = b.time;
+    if (b.button >= 4 && b.button <= 7) break;
+    const bool left = b.button == Button1;
+    const bool right = b.button == Button3;
+    if (left) x.leftDown = false;
+    if (right) x.rightDown = false;
+    const int px = x.locked ? x.lockX : b.x;
+    const int py = x.locked ? x.lockY : b.y;
+    OnMouseUp(units(px), units(py), ModFromState(b.state, left, right));
+    break;
+  }
+
+  case MotionNotify:
+  {
+    const XMotionEvent& m = event.xmotion;
+    x.lastEventTime = m.time;
+    if (x.locked && x.warpPending && m.x == x.lockX && m.y == x.lockY)
+    {
+      // The movement our own warp made: not the user's.
+      x.warpPending = false;
+      x.lastX = m.x;
+      x.lastY = m.y;
+      break;
+    }
+    const int dx = m.x - x.lastX;
+    const int dy = m.y - x.lastY;
+    x.lastX = m.x;
+    x.lastY = m.y;
+    const IMouseMod mod = ModFromState(m.state, x.leftDown, x.rightDown);
+    if (x.leftDown || x.rightDown)
+    {
+      const int px = x.locked ? x.lockX : m.x;
+      const int py = x.locked ? x.lockY : m.y;
+      OnMouseDrag(units(px), units(py), units(dx), units(dy), mod);
+    }
+    else
+      OnMouseMove(units(m.x), units(m.y), mod);
+    break;
+  }
+
+  case EnterNotify:
+    x.lastEventTime = event.xcrossing.time;
+    if (!x.leftDown && !x.rightDown)
+    {
+      x.lastX = event.xcrossing.x;
+      x.lastY = event.xcrossing.y;
+      OnMouseMove(units(x.lastX), units(x.lastY), ModFromState(event.xcrossing.state, false, false));
+    }
+    break;
+
+  case LeaveNotify:
+    x.lastEventTime = event.xcrossing.time;
+    // Leaving during a drag (or because of a grab) is not leaving the editor.
+    if (event.xcrossing.mode == NotifyNormal && !x.leftDown && !x.rightDown) OnMouseOut();
+    break;
+
+  case KeyPress:
+  {
+    XKeyEvent key = event.xkey;
+    x.lastEventTime = key.time;
+    char text[8] = {};
+    KeySym keysym = 0;
+    const int length = XLookupString(&key, text, sizeof(text) - 1, &keysym, nullptr);
+    OnKeyDown(X11Keys::FromKeysym(keysym, text, length, key.state));
+    break;
+  }
+
+  case ConfigureNotify:
+    if (event.xconfigure.width != x.width || event.xconfigure.height != x.height)
+    {
+      x.width = event.xconfigure.width;
+      x.height = event.xconfigure.height;
+    }
+    break;
+
+  case DestroyNotify:
+    x.windowGone = true;
+    break;
+
+  default:
+    break;
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The graphics context in an X11 window: a child of the host's window (XEmbed), on a private X
+// connection of its own, driven entirely by the host's run loop (the editor view registers the
+// connection's descriptor and a frame timer; no thread is started and no call blocks).
+//
+// Drawing is double buffered: controls draw into the back buffer and only the regions that changed
+// (or that the X server asks for with Expose) are copied to the window. Mouse events arrive in
+// device pixels and reach IGraphics in editor units; a second press of the left button within
+// kDoubleClickTimeMs and kDoubleClickDistancePx is a double click; wheel buttons 4 to 7 are wheel
+// steps (up and right positive). Keys come from the window when it has the keyboard focus, which it
+// takes when a click lands while a text entry or menu is open, and from the host through the view.
+//
+// Threads: the host's UI thread only.
+#include "platform/graphics/IGraphics.h"
+
+#include <memory>
+
+class IGraphicsLinux : public IGraphics
+{
+public:
+  IGraphicsLinux(IEditorDelegate& delegate, int w, int h, int fps = 60, float scale = 1.f);
+  ~IGraphicsLinux() override;
+
+  // parent carries the host window's XID (as VST 3 hosts pass it). False, with nothing left
+  // behind, when there is no X server, the parent is no window, or the window cannot be made.
+  bool OpenWindow(void* parent) override;
+  void CloseWindow() override;
+  bool HasDrawingContext() const override;
+  int GetEventFd() const override;
+  void OnEventFdReady() override;
+  void OnFrameTick() override;
+  void SetWindowSize(int pixelWidth, int pixelHeight) override;
+  void HideMouseCursor(bool hide = true, bool lock = true) override;
+  void SetMouseCursor(ECursor cursor) override;
+
+  // The editor's X window (0 while closed).
+  unsigned long GetWindowId() const;
+
+protected:
+  void OnWantsKeyboardFocus() override;
+
+private:
+  struct X11Window;
+  // Reads and handles every event the connection holds, then shows what is due.
+  void ProcessEvents();
+  void HandleEvent(const union _XEvent& event);
+  // Copies regions of the back buffer (device pixels) to the window.
+  void Present(const IRECTList& pixelRects);
+  void PresentDirty();
+
+  std::unique_ptr<X11Window> mX;
+};
