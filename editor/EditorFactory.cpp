@@ -2,7 +2,7 @@
 
 #include "core/CorvelV2.h"
 #include "core/PluginConfig.h"
-#include "platform/graphics/IGraphics.h"
+#include "platform/graphics/IGraphicsLinux.h"
 
 namespace
 {
@@ -12,7 +12,8 @@ constexpr int kFramesPerSecond = 60;
 IGraphics* CreateEditorGraphics(CorvelV2& plug)
 {
   const float scale = static_cast<float>(plug.GetGUIScale());
-  auto* graphics = new IGraphics(plug, kEditorWidth, kEditorHeight, kFramesPerSecond, scale);
+  // The X11 graphics context: the view opens its window in the host's window.
+  auto* graphics = new IGraphicsLinux(plug, kEditorWidth, kEditorHeight, kFramesPerSecond, scale);
   graphics->SetBundleID(kBundleId);
   graphics->SetSharedResourcesSubPath(kProductName);
   return graphics;

@@ -13,6 +13,7 @@
 #include "editor/IVParameterControlHiddenOV.h"
 #include "platform/graphics/IBSwitchControl.h"
 #include "platform/graphics/ICornerResizerControl.h"
+#include "platform/graphics/IGraphicsLinux.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ TEST_F(Layout, TheFactoryMakesTheEditorAtTheStoredScale)
 {
   SetFromHost(kGUIScale, 2.0);
   std::unique_ptr<IGraphics> g(CreateEditorGraphics(*mPlug));
+  EXPECT_NE(dynamic_cast<IGraphicsLinux*>(g.get()), nullptr); // the view opens it in the host's window
   EXPECT_EQ(g->Width(), 420);
   EXPECT_EQ(g->Height(), 400);
   EXPECT_EQ(g->FPS(), 60);

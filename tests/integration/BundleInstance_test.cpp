@@ -1,6 +1,7 @@
 // A CorvelV2 object created from the bundle and driven only through its VST 3 interfaces: its
 // parameters as the edit controller lists them, its buses, processing in 32 and 64 bit, the idle timer
 // on the host's run loop, and result codes for bad arguments.
+#include "platform/vst3sdk/IPlugView.h"
 #include "platform/vst3sdk/IRunLoop.h"
 #include "platform/vst3sdk/StringConvert.h"
 #include "tools/ComponentHandler.h"
@@ -214,7 +215,12 @@ TEST_F(BundleInstance, ProcessorAndControllerAreOneObject)
   ASSERT_EQ(Controller()->queryInterface(vst3::IComponent::kIid.bytes, &obj), vst3::kResultOk);
   EXPECT_EQ(obj, Component());
   static_cast<vst3::IComponent*>(obj)->release();
-  EXPECT_EQ(Controller()->createView("editor"), nullptr);
+  // The editor's view, and no view of any other name.
+  vst3::IPlugView* view = Controller()->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->release();
+  EXPECT_EQ(Controller()->createView("other"), nullptr);
+  EXPECT_EQ(Controller()->createView(nullptr), nullptr);
   EXPECT_EQ(Processor()->getLatencySamples(), 0u);
   EXPECT_EQ(Processor()->getTailSamples(), 0u);
   EXPECT_EQ(Processor()->canProcessSampleSize(vst3::kSample32), vst3::kResultTrue);

@@ -87,8 +87,11 @@ TEST(VtableSlots, FactoryComponentProcessorAndControllerAnswerAtTheirSlots)
   EXPECT_EQ(
       (Slot<tresult (*)(void*, void*)>(controller, 6)(controller, static_cast<vst3::IBStream*>(&stream))),
       vst3::kResultOk);
-  EXPECT_EQ((Slot<void* (*)(void*, const char*)>(controller, 17)(controller, "editor")),
-            nullptr); // createView
+  // createView: the editor's view, which the caller releases; no view of any other name.
+  void* view = Slot<void* (*)(void*, const char*)>(controller, 17)(controller, "editor");
+  EXPECT_NE(view, nullptr);
+  if (view) Release(view);
+  EXPECT_EQ((Slot<void* (*)(void*, const char*)>(controller, 17)(controller, "other")), nullptr);
   Release(controller);
 
   EXPECT_EQ((Slot<tresult (*)(void*)>(component, 4)(component)), vst3::kResultOk); // terminate

@@ -1,5 +1,6 @@
-// corvel-host editor as users run it on the built bundle, where it must fail with a clear message
-// and a non-zero exit: no X display, a plug-in without an editor view, bad command lines.
+// corvel-host editor as users run it on the built bundle: it opens the bundle's editor at the scale
+// asked for, and fails with a clear message and a non-zero exit without an X display or with a bad
+// command line.
 #include "tests/support/HostProcess.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -58,17 +59,19 @@ TEST_F(CorvelHostEditor, SaysSoWhenThereIsNoDisplay)
   EXPECT_EQ(run.out, "");
 }
 
-TEST_F(CorvelHostEditor, SaysSoWhenThePluginOffersNoEditorView)
+TEST_F(CorvelHostEditor, OpensTheBundlesEditorAtTheScaleAndWritesItsSnapshot)
 {
   char snapshot[] = "/tmp/corvel-editor-XXXXXX";
   ASSERT_NE(mkdtemp(snapshot), nullptr);
   const std::string png = std::string(snapshot) + "/editor.png";
-  const ProcessResult run = RunEditor({"--scale", "2", "--click", "10,10", "--snapshot", png});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("the plug-in offers no editor view"), std::string::npos) << run.err;
+  const ProcessResult run = RunEditor({"--scale", "2", "--idle", "1", "--snapshot", png});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   // The scale was set through the controller before the view was asked for.
-  EXPECT_EQ(run.out, "Set \"GUI Scale\" to 2.00\n");
-  EXPECT_NE(access(png.c_str(), F_OK), 0);
+  EXPECT_EQ(run.out.rfind("Set \"GUI Scale\" to 2.00\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("view 840x800\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("snapshot 840x800 written to " + png), std::string::npos) << run.out;
+  EXPECT_EQ(access(png.c_str(), F_OK), 0);
+  unlink(png.c_str());
   rmdir(snapshot);
 }
 
