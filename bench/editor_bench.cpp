@@ -2,7 +2,9 @@
 // pushed, the first full frame), a full redraw and a one-control redraw at scales 1 and 3, a
 // rescale to a scale that has no image drawn for it, and the CPU an open editor uses while nothing
 // changes (its frame ticks at 60 per second and the plug-in's idle steps every 20 ms for three
-// seconds). The editor is the product's own, laid out in-process on this build's artwork.
+// seconds). The editor is the product's own, laid out in-process on this build's artwork; with an X
+// display the idle editor is measured once more through the built bundle, its view open in a host
+// window and the host's run loop pumped as a DAW pumps it (the whole process: host and plug-in).
 // The summary prints each figure beside its goal and the ratio: the first frame within 50 ms, a
 // full redraw at scale 3 within one frame period (16 ms), an idle editor below 0.5 % of one core.
 
@@ -12,6 +14,8 @@
 #include "editor/EditorLayout.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "tools/EditorHost.h"
+#include "tools/HostedPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -156,17 +161,75 @@ void BM_IdleEditorCpu(benchmark::State& state)
   state.counters["cpu_percent"] = gIdlePercent;
 }
 
+double gIdleViewPercent = -1.0;
+double gClosedLoopPercent = -1.0;
+
+void BM_IdleViewCpuThroughBundle(benchmark::State& state)
+{
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+  {
+    state.SkipWithError("no X display (run under xvfb-run)");
+    return;
+  }
+  std::string error;
+  std::unique_ptr<corvelhost::HostedPlugin> plugin =
+      corvelhost::HostedPlugin::Load(CORVEL_BUNDLE_PATH, "corvel-host", error);
+  if (!plugin)
+  {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // The same loop with the editor closed first: what the host and the plug-in's idle timer cost
+  // without an editor, so that the editor's own share shows.
+  {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    plugin->Host().RunFor(std::chrono::milliseconds(static_cast<int>(kIdleSeconds * 1000)));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gClosedLoopPercent = 100.0 * (ProcessCpuSeconds() - cpuStart) / wall;
+  }
+  corvelhost::EditorHost editor(plugin->Host());
+  if (!editor.Open(plugin->Instance().Controller(), error))
+  {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  editor.Pump(std::chrono::milliseconds(500)); // the first frame and the automatic update check
+  for (auto _ : state)
+  {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    // The host's loop as a DAW runs it: asleep until its next timer, run-loop handlers served.
+    plugin->Host().RunFor(std::chrono::milliseconds(static_cast<int>(kIdleSeconds * 1000)));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gIdleViewPercent = 100.0 * (ProcessCpuSeconds() - cpuStart) / wall;
+    state.SetIterationTime(wall);
+  }
+  state.counters["cpu_percent"] = gIdleViewPercent;
+  state.counters["closed_percent"] = gClosedLoopPercent;
+  editor.Close(error);
+}
+
 BENCHMARK(BM_OpenAndFirstFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneControlRedraw)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RescaleAndRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleEditorCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleViewCpuThroughBundle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void PrintLine(const char* what, double ms, double goalMs)
 {
   if (ms < 0) return;
   std::printf("%-34s %10.2f ms   goal %6.1f ms   ratio %6.3f%s\n", what, ms, goalMs, ms / goalMs,
               ms > goalMs ? "  over goal" : "");
+}
+
+void PrintPercent(const char* what, double percent)
+{
+  if (percent < 0) return;
+  std::printf("%-34s %10.3f %%    goal %6.1f %%    ratio %6.3f%s\n", what, percent, kIdleGoalPercent,
+              percent / kIdleGoalPercent, percent > kIdleGoalPercent ? "  over goal" : "");
 }
 
 void PrintSummary(const corvelbench::FigureReporter& reporter)
@@ -179,10 +242,14 @@ void PrintSummary(const corvelbench::FigureReporter& reporter)
   PrintLine("one-control redraw, scale 1", reporter.Find("BM_OneControlRedraw/1"), kFullRedrawGoalMs);
   PrintLine("one-control redraw, scale 3", reporter.Find("BM_OneControlRedraw/3"), kFullRedrawGoalMs);
   PrintLine("rescale to 1.37/1.43 + redraw", reporter.Find("BM_RescaleAndRedraw"), kFullRedrawGoalMs);
-  if (gIdlePercent >= 0)
-    std::printf("%-34s %10.3f %%    goal %6.1f %%    ratio %6.3f%s\n", "idle editor, CPU of one core", gIdlePercent,
-                kIdleGoalPercent, gIdlePercent / kIdleGoalPercent,
-                gIdlePercent > kIdleGoalPercent ? "  over goal" : "");
+  PrintPercent("idle editor, CPU of one core", gIdlePercent);
+  PrintPercent("idle view through the bundle", gIdleViewPercent);
+  if (gIdleViewPercent >= 0 && gClosedLoopPercent >= 0)
+  {
+    std::printf("%-34s %10.3f %%    (host loop and idle timer, editor closed)\n", "  of which without the editor",
+                gClosedLoopPercent);
+    PrintPercent("  the open editor's share", gIdleViewPercent - gClosedLoopPercent);
+  }
   std::printf("(one-control redraws and the rescale are held to the frame period as well)\n");
 }
 } // namespace
