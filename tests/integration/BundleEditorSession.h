@@ -28,8 +28,11 @@ namespace bundleeditor
 enum PluginMenuItem
 {
   kMenuAbout = 2,
+  kMenuManual = 3,
+  kMenuChangelog = 4,
   kMenuCheckForUpdate = 5,
   kMenuAutomaticCheck = 6,
+  kMenuDataFolder = 7,
   kMenuTooltips = 8,
   kMenuResetScale = 9,
   kMenuFixedScale = 11,

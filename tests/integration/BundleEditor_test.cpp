@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 
@@ -22,6 +26,42 @@ constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
 
 class BundleEditor : public BundleEditorTest
 {
+};
+
+// A stand-in xdg-open first on PATH that appends one line per call: its arguments joined by "|".
+class RecordingOpener
+{
+public:
+  explicit RecordingOpener(const std::filesystem::path& folder) : mLog(folder / "opened.txt")
+  {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path script = folder / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nIFS='|'\nprintf '%s\\n' \"$*\" >> '" << mLog.string() << "'\n";
+    chmod(script.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    mOldPath = path ? path : "";
+    setenv("PATH", (folder.string() + ":" + mOldPath).c_str(), 1);
+  }
+  ~RecordingOpener() { setenv("PATH", mOldPath.c_str(), 1); }
+
+  // The calls so far, once `count` have arrived (or after five seconds).
+  std::vector<std::string> WaitForCalls(size_t count) const
+  {
+    std::vector<std::string> calls;
+    for (int i = 0; i < 500 && calls.size() < count; ++i)
+    {
+      calls.clear();
+      std::ifstream in(mLog);
+      for (std::string line; std::getline(in, line);)
+        calls.push_back(line);
+      if (calls.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return calls;
+  }
+
+private:
+  std::filesystem::path mLog;
+  std::string mOldPath;
 };
 
 std::string Last(const std::vector<std::string>& values)
@@ -324,4 +364,29 @@ TEST_F(BundleEditor, TheClipIndicatorLightsAfterALoudRender)
   EXPECT_GT((end >> 16) & 0xFF, 2 * ((end >> 8) & 0xFF)) << std::hex << end;
   processor->setProcessing(0);
   S().Plugin().Instance().Component()->setActive(0);
+}
+
+TEST_F(BundleEditor, ThePluginMenuOpensTheManualTheChangelogAndTheDataFolder)
+{
+  RecordingOpener opener(mDataHome.Path() / "bin");
+  S().Open();
+  S().TakeLines();
+  S().ChooseFromPluginMenu(kMenuManual);
+  ASSERT_EQ(opener.WaitForCalls(1).size(), 1u);
+  S().ChooseFromPluginMenu(kMenuChangelog);
+  ASSERT_EQ(opener.WaitForCalls(2).size(), 2u);
+  S().ChooseFromPluginMenu(kMenuDataFolder);
+  const std::vector<std::string> calls = opener.WaitForCalls(3);
+  // The manual from the bundle's own resources, the changelog page on the maker's site, the data
+  // folder; each as the one argument of the opener.
+  const std::filesystem::path manual =
+      std::filesystem::path(CORVEL_BUNDLE_PATH) / "Contents" / "Resources" / "CorvelV2 manual.pdf";
+  const std::vector<std::string> expected = {
+      manual.lexically_normal().string(),
+      std::string(CORVEL_EXPECTED_VENDOR_URL) + "/products/corvel#Changelog",
+      (mDataHome.Path() / "CorvelV2").string(),
+  };
+  EXPECT_EQ(calls, expected);
+  EXPECT_TRUE(std::filesystem::exists(manual));
+  EXPECT_EQ(S().TakeLines(), std::vector<std::string>{}); // no parameter changed
 }
