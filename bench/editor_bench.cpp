@@ -54,8 +54,7 @@ CorvelV2& Plug()
 class Editor
 {
 public:
-  explicit Editor(float scale)
-      : mGraphics(std::make_unique<IGraphics>(Plug(), 420, 400, 60, scale))
+  explicit Editor(float scale) : mGraphics(std::make_unique<IGraphics>(Plug(), 420, 400, 60, scale))
   {
     mGraphics->SetResourceFolder(CORVEL_RESOURCES_DIR);
     LayoutEditor(Plug(), mGraphics.get());
@@ -246,8 +245,8 @@ void PrintSummary(const corvelbench::FigureReporter& reporter)
   PrintPercent("idle view through the bundle", gIdleViewPercent);
   if (gIdleViewPercent >= 0 && gClosedLoopPercent >= 0)
   {
-    std::printf("%-34s %10.3f %%    (host loop and idle timer, editor closed)\n", "  of which without the editor",
-                gClosedLoopPercent);
+    std::printf("%-34s %10.3f %%    (host loop and idle timer, editor closed)\n",
+                "  of which without the editor", gClosedLoopPercent);
     PrintPercent("  the open editor's share", gIdleViewPercent - gClosedLoopPercent);
   }
   std::printf("(one-control redraws and the rescale are held to the frame period as well)\n");

@@ -117,17 +117,20 @@ void LayoutEditor(CorvelV2& plug, IGraphics* graphics)
   for (int i = 0; i < plug.NMenuParams(); ++i)
     menuParams.push_back(plug.GetMenuParam(i));
   g.AttachControl(new IBInfoMenuOV(plug, 7, 7, g.LoadBitmap("pluginmenu.png", 2), kActionAbout,
-                                   kActionCheckForUpdate, plug.GetDataFolder(), ChangelogAddress(CORVEL_VENDOR_URL),
-                                   kToggleTooltips, kOnlineUpdateCheck, -1, -1, kActionResetGuiScale,
-                                   kActionMinGuiScale, {}, {kActionSaveDefaultPreset}, {"Save to default"},
-                                   std::move(menuParams), plug.MenuParamBaseId()),
+                                   kActionCheckForUpdate, plug.GetDataFolder(),
+                                   ChangelogAddress(CORVEL_VENDOR_URL), kToggleTooltips, kOnlineUpdateCheck,
+                                   -1, -1, kActionResetGuiScale, kActionMinGuiScale, {},
+                                   {kActionSaveDefaultPreset}, {"Save to default"}, std::move(menuParams),
+                                   plug.MenuParamBaseId()),
                   kTagInfoMenu);
   g.GetControl(g.NControls() - 1)->SetTooltip("Plugin info and options");
 
-  g.AttachControl(new IBUpdateControlOV(406, 8, g.LoadBitmap("iconupdateavailable.png", 2), kActionCheckForUpdate));
+  g.AttachControl(
+      new IBUpdateControlOV(406, 8, g.LoadBitmap("iconupdateavailable.png", 2), kActionCheckForUpdate));
   plug.SetUpdateIconControlIdx(g.NControls() - 1);
 
-  g.AttachControl(new IVClickControlHiddenOV(IRECT(278.f, 7.f, 408.f, 32.f), kActionTitleClick), kTagTitleClick);
+  g.AttachControl(new IVClickControlHiddenOV(IRECT(278.f, 7.f, 408.f, 32.f), kActionTitleClick),
+                  kTagTitleClick);
 
   g.AttachControl(MakeSwitch(26, 129, ledActive, kByPass));
   g.AttachControl(MakeSwitch(215, 57, clipProtection, kCProtection));

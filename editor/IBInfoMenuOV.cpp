@@ -11,19 +11,20 @@
 
 IBInfoMenuOV::IBInfoMenuOV(IEditorDelegate& plugin, int32_t x, int32_t y, const IBitmap& bitmap,
                            int32_t aboutActionId, int32_t updateActionId, const std::string& dataFolderPath,
-                           const std::string& changelogURL, int32_t tooltipsParamIdx, int32_t autoUpdateParamIdx,
-                           int32_t submenuParamIdx, int32_t resetSizeActionId, int32_t resetScaleActionId,
-                           int32_t minScaleActionId, std::vector<int32_t> submenuParamList,
-                           std::vector<int32_t> extraActionIds, std::vector<std::string> extraItemTexts,
-                           std::vector<IParam*> menuOnlyParams, int32_t menuOnlyBaseId)
-    : IControl(OneFrameBounds(x, y, bitmap)), IBitmapBase(bitmap), mPlugin(plugin), mAboutActionId(aboutActionId),
-      mUpdateActionId(updateActionId), mDataFolderPath(dataFolderPath), mChangelogURL(changelogURL),
-      mTooltipsParamIdx(tooltipsParamIdx), mAutoUpdateParamIdx(autoUpdateParamIdx),
-      mSubmenuParamIdx(submenuParamIdx), mResetSizeActionId(resetSizeActionId),
-      mResetScaleActionId(resetScaleActionId), mMinScaleActionId(minScaleActionId),
-      mSubmenuParamList(std::move(submenuParamList)), mMenuOnlyParams(std::move(menuOnlyParams)),
-      mMenuOnlyBaseId(menuOnlyBaseId), mExtraActionIds(std::move(extraActionIds)),
-      mExtraItemTexts(std::move(extraItemTexts))
+                           const std::string& changelogURL, int32_t tooltipsParamIdx,
+                           int32_t autoUpdateParamIdx, int32_t submenuParamIdx, int32_t resetSizeActionId,
+                           int32_t resetScaleActionId, int32_t minScaleActionId,
+                           std::vector<int32_t> submenuParamList, std::vector<int32_t> extraActionIds,
+                           std::vector<std::string> extraItemTexts, std::vector<IParam*> menuOnlyParams,
+                           int32_t menuOnlyBaseId)
+    : IControl(OneFrameBounds(x, y, bitmap)), IBitmapBase(bitmap), mPlugin(plugin),
+      mAboutActionId(aboutActionId), mUpdateActionId(updateActionId), mDataFolderPath(dataFolderPath),
+      mChangelogURL(changelogURL), mTooltipsParamIdx(tooltipsParamIdx),
+      mAutoUpdateParamIdx(autoUpdateParamIdx), mSubmenuParamIdx(submenuParamIdx),
+      mResetSizeActionId(resetSizeActionId), mResetScaleActionId(resetScaleActionId),
+      mMinScaleActionId(minScaleActionId), mSubmenuParamList(std::move(submenuParamList)),
+      mMenuOnlyParams(std::move(menuOnlyParams)), mMenuOnlyBaseId(menuOnlyBaseId),
+      mExtraActionIds(std::move(extraActionIds)), mExtraItemTexts(std::move(extraItemTexts))
 {
   AttachIControl(this);
 }
@@ -201,7 +202,8 @@ void IBInfoMenuOV::OnPopupMenuSelection(IPopupMenu* menu, int)
     else if (chosen == mTooltipsItemIdx || chosen == mAutoUpdateItemIdx)
     {
       const int32_t paramIdx = chosen == mTooltipsItemIdx ? mTooltipsParamIdx : mAutoUpdateParamIdx;
-      if (const IParam* param = Param(paramIdx)) SetParameterFromMenu(paramIdx, param->Int() == 1 ? 0.0 : 1.0);
+      if (const IParam* param = Param(paramIdx))
+        SetParameterFromMenu(paramIdx, param->Int() == 1 ? 0.0 : 1.0);
     }
     else if (chosen == mResetSizeItemIdx || chosen == mResetScaleItemIdx || chosen == mMinScaleItemIdx)
     {
@@ -237,7 +239,8 @@ void IBInfoMenuOV::OnPopupMenuSelection(IPopupMenu* menu, int)
       const int32_t position = actionId - mMenuOnlyBaseId;
       if (actionId < 0 || position < 0 || position >= static_cast<int32_t>(mMenuOnlyParams.size())) return;
       // Raised whether or not the value changed: choosing the current scale applies it again.
-      if (IParam* param = mMenuOnlyParams[static_cast<size_t>(position)]) param->Set(static_cast<double>(chosen));
+      if (IParam* param = mMenuOnlyParams[static_cast<size_t>(position)])
+        param->Set(static_cast<double>(chosen));
       RaiseAction(actionId);
       return;
     }

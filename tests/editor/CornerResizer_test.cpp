@@ -31,8 +31,9 @@ protected:
   IBCornerResizerControlOV* Attach(int sizeChanged, int sizeReset, int scaleChanged, int scaleReset,
                                    EUIResizerMode graphicsMode = EUIResizerMode::Scale)
   {
-    auto* handle = new IBCornerResizerControlOV(mGraphics->LoadBitmap("resize.png", 2), sizeChanged, sizeReset,
-                                                scaleChanged, scaleReset, mGraphics->GetBounds(), 0.f, 0.f);
+    auto* handle =
+        new IBCornerResizerControlOV(mGraphics->LoadBitmap("resize.png", 2), sizeChanged, sizeReset,
+                                     scaleChanged, scaleReset, mGraphics->GetBounds(), 0.f, 0.f);
     mGraphics->AttachCornerResizer(handle, graphicsMode, false);
     return handle;
   }
@@ -97,8 +98,14 @@ TEST_F(CornerResizer, APressSetsTheGraphicsModeByTheHandlesModeAndStartsTheGestu
       {{-1, -1, kScaleChanged, kScaleReset}, plain, EUIResizerMode::Size, EUIResizerMode::Scale},
       {{-1, -1, kScaleChanged, kScaleReset}, control, EUIResizerMode::Size, EUIResizerMode::Scale},
       {{kSizeChanged, kSizeReset, -1, -1}, control, EUIResizerMode::Scale, EUIResizerMode::Size},
-      {{kSizeChanged, kSizeReset, kScaleChanged, kScaleReset}, plain, EUIResizerMode::Scale, EUIResizerMode::Size},
-      {{kSizeChanged, kSizeReset, kScaleChanged, kScaleReset}, control, EUIResizerMode::Size, EUIResizerMode::Scale},
+      {{kSizeChanged, kSizeReset, kScaleChanged, kScaleReset},
+       plain,
+       EUIResizerMode::Scale,
+       EUIResizerMode::Size},
+      {{kSizeChanged, kSizeReset, kScaleChanged, kScaleReset},
+       control,
+       EUIResizerMode::Size,
+       EUIResizerMode::Scale},
       // An inactive handle leaves the mode as it was, but still starts a gesture in it.
       {{kSizeChanged, -1, -1, -1}, plain, EUIResizerMode::Size, EUIResizerMode::Size},
       {{kSizeChanged, -1, -1, -1}, plain, EUIResizerMode::Scale, EUIResizerMode::Scale},

@@ -58,8 +58,9 @@ protected:
       control = new IBParameterControlOV(50, 50, paramIdx, strip, kValueTextStyle, 4.0, 5, direction, false,
                                          true, 0);
     else
-      control = new IBKnobMultiControlOV(50, 50, paramIdx, strip, kValueTextStyle, 4.0, 0.f,
-                                         IColor(192, 0, 0, 0), 4, direction, true, false, true, 1, false, true, 0);
+      control =
+          new IBKnobMultiControlOV(50, 50, paramIdx, strip, kValueTextStyle, 4.0, 0.f, IColor(192, 0, 0, 0),
+                                   4, direction, true, false, true, 1, false, true, 0);
     mGraphics->AttachControl(control);
     mDelegate.mParams[static_cast<size_t>(paramIdx)]->SetNormalized(value);
     control->SetValueFromDelegate(value);
@@ -197,10 +198,11 @@ TEST(DragDirections, Direction2DragsTheFieldHorizontallyAndTheKnobDownwards)
   WriteStrip(folder.Path() + "/strip.png", 40, 20, 1, {IColor(255, 1, 2, 3)});
   auto g = MakeGraphics(delegate, 200, 200);
   g->SetResourceFolder(folder.Path());
-  auto* field = new IBParameterControlOV(10, 10, kLevel, g->LoadBitmap("strip.png", 1), kValueTextStyle, 4.0, 5,
-                                         2, false, true, 0);
-  auto* knob = new IBKnobMultiControlOV(100, 10, kFreq, g->LoadBitmap("strip.png", 1), kValueTextStyle, 4.0,
-                                        0.f, IColor(192, 0, 0, 0), 4, 2, true, false, true, 1, false, true, 0);
+  auto* field = new IBParameterControlOV(10, 10, kLevel, g->LoadBitmap("strip.png", 1), kValueTextStyle, 4.0,
+                                         5, 2, false, true, 0);
+  auto* knob =
+      new IBKnobMultiControlOV(100, 10, kFreq, g->LoadBitmap("strip.png", 1), kValueTextStyle, 4.0, 0.f,
+                               IColor(192, 0, 0, 0), 4, 2, true, false, true, 1, false, true, 0);
   g->AttachControl(field);
   g->AttachControl(knob);
   field->SetValue(0.5);
@@ -228,7 +230,7 @@ TEST(ValueText, TheDisplayTextCarriesTheLabelOnlyWhenThereIsOne)
   EXPECT_EQ(ComposeValueText(delegate.GetParam(kFreq), true), "1000 Hz");
   EXPECT_EQ(ComposeValueText(delegate.GetParam(kFreq), false), "1000");
   EXPECT_EQ(ComposeValueText(delegate.GetParam(kLevel), true), "0.50"); // no label, no trailing blank
-  EXPECT_EQ(ComposeValueText(delegate.GetParam(1), true), "A");        // display texts
+  EXPECT_EQ(ComposeValueText(delegate.GetParam(1), true), "A");         // display texts
   EXPECT_EQ(ComposeValueText(nullptr, true), "");
 }
 
@@ -251,8 +253,8 @@ protected:
     mGraphics = MakeGraphics(mDelegate, 200, 200);
     mGraphics->SetResourceFolder(mFolder.Path());
     mGraphics->AttachTextEntryControl();
-    mField = new IBParameterControlOV(82, 57, kFreq, mGraphics->LoadBitmap("field.png", 1), kValueTextStyle, 4.0, 5,
-                                      0, false, true, 0);
+    mField = new IBParameterControlOV(82, 57, kFreq, mGraphics->LoadBitmap("field.png", 1), kValueTextStyle,
+                                      4.0, 5, 0, false, true, 0);
     mGraphics->AttachControl(mField);
     mField->SetValueFromDelegate(mDelegate.mParams[kFreq]->GetNormalized());
   }
@@ -318,8 +320,8 @@ TEST_F(ValueFieldText, ADoubleClickOpensTheEntryWithTheNumberAndTypedKilosAreTho
 
 TEST_F(ValueFieldText, WithThePromptDisabledADoubleClickOpensNothing)
 {
-  auto* field = new IBParameterControlOV(10, 120, kFreq, mGraphics->LoadBitmap("field.png", 1), kValueTextStyle,
-                                         4.0, 5, 0, true, true, 0);
+  auto* field = new IBParameterControlOV(10, 120, kFreq, mGraphics->LoadBitmap("field.png", 1),
+                                         kValueTextStyle, 4.0, 5, 0, true, true, 0);
   mGraphics->AttachControl(field);
   mGraphics->OnMouseDblClick(20.f, 130.f, IMouseMod(true));
   mGraphics->OnMouseUp(20.f, 130.f, IMouseMod(true));
@@ -345,9 +347,9 @@ protected:
   IBKnobMultiControlOV* Make(int position, bool hoverText, bool alwaysText, bool promptDisabled = true,
                              int digits = 4)
   {
-    auto* knob = new IBKnobMultiControlOV(20, 30, kFreq, mGraphics->LoadBitmap("knob.png", 1), kValueTextStyle, 4.0,
-                                          0.f, IColor(192, 0, 0, 0), digits, 0, promptDisabled, hoverText, true,
-                                          position, alwaysText, true, 0);
+    auto* knob = new IBKnobMultiControlOV(20, 30, kFreq, mGraphics->LoadBitmap("knob.png", 1),
+                                          kValueTextStyle, 4.0, 0.f, IColor(192, 0, 0, 0), digits, 0,
+                                          promptDisabled, hoverText, true, position, alwaysText, true, 0);
     mGraphics->AttachControl(knob);
     knob->SetValueFromDelegate(mDelegate.mParams[kFreq]->GetNormalized());
     return knob;
@@ -384,7 +386,8 @@ TEST_F(KnobText, TheBoxIsAsWideAsTheDigitsAndSitsAtTheTopMiddleOrBottom)
     float top;
     float bottom;
   };
-  for (const Case& c : {Case{0, 30.f, 30.f + h}, Case{1, 70.f - 0.5f * h, 70.f + 0.5f * h}, Case{2, 110.f - h, 110.f}})
+  for (const Case& c :
+       {Case{0, 30.f, 30.f + h}, Case{1, 70.f - 0.5f * h, 70.f + 0.5f * h}, Case{2, 110.f - h, 110.f}})
   {
     const IRECT box = Make(c.position, false, true)->GetTextBox();
     EXPECT_FLOAT_EQ(box.L, 50.f - 0.5f * w) << c.position;

@@ -83,7 +83,8 @@ protected:
     for (int b = 0; b < blocks; ++b)
     {
       for (int i = 0; i < kBlock; ++i)
-        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * (b * kBlock + i));
+        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
+            0.9 * std::sin(0.05 * (b * kBlock + i));
       ASSERT_EQ(processor->process(&data), vst3::kResultOk);
     }
   }

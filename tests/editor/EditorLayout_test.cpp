@@ -58,7 +58,8 @@ std::vector<ControlRow> ExpectedControls()
       {typeid(IBSwitchControl), -1, At(215, 57, "clip_protection.png"), kCProtection, "Clip Protection",
        "clip_protection.png"},
       {typeid(IBSwitchControl), -1, At(151, 57, "auto_gain.png"), kAutoGain, "Unit Gain", "auto_gain.png"},
-      {typeid(IBSwitchControl), -1, At(348, 129, "led_limit.png"), kLimitFreq, "Limit Spectrum", "led_limit.png"},
+      {typeid(IBSwitchControl), -1, At(348, 129, "led_limit.png"), kLimitFreq, "Limit Spectrum",
+       "led_limit.png"},
       {typeid(IBSwitchControl), -1, At(8, 368, "DA_button.png"), kDAMode, "Filter Mode", "DA_button.png"},
       {typeid(IBPopupMenuOV), -1, At(15, 57, "selector_filtermode.png"), kQuality, "Quality",
        "selector_filtermode.png"},
@@ -68,7 +69,8 @@ std::vector<ControlRow> ExpectedControls()
        "selector_chanmode.png"},
       {typeid(IBParameterControlOV), -1, At(82, 57, "simple_parameter.png"), kCFrequency, "Center Frequency",
        "simple_parameter.png"},
-      {typeid(IBKnobMultiControlOV), -1, At(83, 131, "balance_gain.png"), kSlope, "Slope", "balance_gain.png"},
+      {typeid(IBKnobMultiControlOV), -1, At(83, 131, "balance_gain.png"), kSlope, "Slope",
+       "balance_gain.png"},
       {typeid(IBKnobMultiControlOV), -1, At(348, 219, "mix.png"), kMix, "Mix", "mix.png"},
       {typeid(IBKnobMultiControlOV), -1, At(20, 219, "gain.png"), kGain, "Gain", "gain.png"},
       {typeid(IBBitmapControlOV), kTagClipLed, At(164, 100, "led_clip.png"), -1, "", "led_clip.png"},
@@ -203,8 +205,10 @@ TEST_F(Layout, TheTwoChannelSelectorsShareAnImageAndShowTheirOwnValues)
   const IBitmap* channel = BitmapOf(Editor().Control(13));
   const IBitmap* monitor = BitmapOf(Editor().Control(14));
   EXPECT_EQ(channel->GetAPIBitmap(), monitor->GetAPIBitmap()); // one image
-  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(310.f, 70.f), FrameColour("selector_chanmode.png", kChanMid)));
-  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(374.f, 70.f), FrameColour("selector_chanmode.png", kChanSide)));
+  EXPECT_TRUE(
+      graphicstest::Near(Editor().PixelAt(310.f, 70.f), FrameColour("selector_chanmode.png", kChanMid)));
+  EXPECT_TRUE(
+      graphicstest::Near(Editor().PixelAt(374.f, 70.f), FrameColour("selector_chanmode.png", kChanSide)));
 }
 
 TEST_F(Layout, OpeningPushesEveryValueAndAppliesTheFilterModeAndTooltipStates)

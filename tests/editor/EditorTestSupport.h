@@ -35,14 +35,22 @@ struct TestImage
 inline const std::vector<TestImage>& TestImages()
 {
   static const std::vector<TestImage> images = {
-      {"background.png", 1, 420, 400},      {"led_active.png", 2, 48, 40},
-      {"clip_protection.png", 2, 63, 26},   {"auto_gain.png", 2, 63, 26},
-      {"led_limit.png", 2, 60, 40},         {"DA_button.png", 3, 74, 24},
-      {"selector_filtermode.png", 5, 63, 26}, {"selector_chanmode.png", 5, 63, 26},
-      {"simple_parameter.png", 1, 68, 26},  {"balance_gain.png", 31, 254, 254},
-      {"mix.png", 21, 62, 84},              {"gain.png", 49, 62, 84},
-      {"led_clip.png", 11, 92, 10},         {"button_resize.png", 2, 16, 16},
-      {"pluginmenu.png", 2, 24, 24},        {"iconupdateavailable.png", 2, 12, 12},
+      {"background.png", 1, 420, 400},
+      {"led_active.png", 2, 48, 40},
+      {"clip_protection.png", 2, 63, 26},
+      {"auto_gain.png", 2, 63, 26},
+      {"led_limit.png", 2, 60, 40},
+      {"DA_button.png", 3, 74, 24},
+      {"selector_filtermode.png", 5, 63, 26},
+      {"selector_chanmode.png", 5, 63, 26},
+      {"simple_parameter.png", 1, 68, 26},
+      {"balance_gain.png", 31, 254, 254},
+      {"mix.png", 21, 62, 84},
+      {"gain.png", 49, 62, 84},
+      {"led_clip.png", 11, 92, 10},
+      {"button_resize.png", 2, 16, 16},
+      {"pluginmenu.png", 2, 24, 24},
+      {"iconupdateavailable.png", 2, 12, 12},
   };
   return images;
 }
@@ -261,7 +269,8 @@ protected:
   {
     std::vector<double> values;
     for (const auto& edit : mHandler.Edits())
-      if (edit.kind == corvelhost::ComponentHandler::Edit::kPerform && edit.id == static_cast<vst3::ParamID>(paramIdx))
+      if (edit.kind == corvelhost::ComponentHandler::Edit::kPerform &&
+          edit.id == static_cast<vst3::ParamID>(paramIdx))
         values.push_back(edit.value);
     return values;
   }

@@ -18,7 +18,8 @@ namespace
 // "Auto" (Off/On) for "Online Update Check".
 constexpr int kTooltipsParam = 3;
 constexpr int kAutoUpdateParam = 4;
-constexpr int kAbout = 16, kUpdate = 17, kSaveDefault = 21, kResetScale = 24, kMinScale = 25, kFixedScale = 26;
+constexpr int kAbout = 16, kUpdate = 17, kSaveDefault = 21, kResetScale = 24, kMinScale = 25,
+              kFixedScale = 26;
 constexpr const char* kChangelog = "https://maker.example/products/corvel#Changelog";
 
 class InfoMenu : public testing::Test
@@ -29,8 +30,9 @@ protected:
     mDelegate.mParams.push_back(std::make_unique<IParam>());
     mDelegate.mParams.back()->InitEnum("Auto", 1, 2, "", 0, "", {"Off", "On"});
     mDelegate.mParams[kTooltipsParam]->Set(1.0);
-    mFixedScale.InitEnum("Fixed GUI Scale", 2, 11, "", 0, "",
-                         {"50%", "75%", "100%", "125%", "150%", "175%", "200%", "225%", "250%", "275%", "300%"});
+    mFixedScale.InitEnum(
+        "Fixed GUI Scale", 2, 11, "", 0, "",
+        {"50%", "75%", "100%", "125%", "150%", "175%", "200%", "225%", "250%", "275%", "300%"});
     WriteStrip(mFolder.Path() + "/menu.png", 24, 24, 1, {kNormal, kHover});
     mGraphics = MakeGraphics(mDelegate, 420, 400);
     mGraphics->SetResourceFolder(mFolder.Path());
@@ -41,9 +43,10 @@ protected:
   // The button as the product's layout makes it, with the given update action and data folder.
   IBInfoMenuOV* Attach(int updateActionId = kUpdate, const std::string& dataFolder = "/data/CorvelV2")
   {
-    mButton = new IBInfoMenuOV(mDelegate, 7, 7, mGraphics->LoadBitmap("menu.png", 2), kAbout, updateActionId,
-                               dataFolder, kChangelog, kTooltipsParam, kAutoUpdateParam, -1, -1, kResetScale,
-                               kMinScale, {}, {kSaveDefault}, {"Save to default"}, {&mFixedScale}, kFixedScale);
+    mButton =
+        new IBInfoMenuOV(mDelegate, 7, 7, mGraphics->LoadBitmap("menu.png", 2), kAbout, updateActionId,
+                         dataFolder, kChangelog, kTooltipsParam, kAutoUpdateParam, -1, -1, kResetScale,
+                         kMinScale, {}, {kSaveDefault}, {"Save to default"}, {&mFixedScale}, kFixedScale);
     mGraphics->AttachControl(mButton, 1);
     return mButton;
   }
@@ -228,7 +231,8 @@ TEST_F(InfoMenu, TogglesFlipTheirParameterAsAnEditAndTheCheckFollows)
     const char* text;
     int paramIdx;
   };
-  for (const Case c : {Case{"Tooltips", kTooltipsParam}, Case{"Check for updates automatically", kAutoUpdateParam}})
+  for (const Case c :
+       {Case{"Tooltips", kTooltipsParam}, Case{"Check for updates automatically", kAutoUpdateParam}})
   {
     IParam& param = *mDelegate.mParams[static_cast<size_t>(c.paramIdx)];
     ASSERT_EQ(param.Int(), 1);
@@ -335,14 +339,26 @@ TEST_F(InfoMenu, OptionalItemsLeftOutAndParameterSubmenusAdded)
 {
   // No tooltips or automatic-update toggles, no scale actions, no extras or menu-only parameters;
   // instead a single parameter submenu ("Mode") and a list of them ("Switch").
-  mButton = new IBInfoMenuOV(mDelegate, 7, 7, mGraphics->LoadBitmap("menu.png", 2), -1, -1, "/data", kChangelog,
-                             -1, -1, 1, 30, -1, -1, {3}, {}, {}, {}, 26);
+  mButton = new IBInfoMenuOV(mDelegate, 7, 7, mGraphics->LoadBitmap("menu.png", 2), -1, -1, "/data",
+                             kChangelog, -1, -1, 1, 30, -1, -1, {3}, {}, {}, {}, 26);
   mGraphics->AttachControl(mButton);
   mDelegate.mParams[1]->Set(1.0);
   ClickButton();
   const std::vector<std::string> expected = {
-      ">> Plugin menu <<", "-", "About ...", "-", "Open manual ...", "Changelog ...", "-", "Open data folder ...",
-      "-", "Mode {A,B [x],C,}", "-", "Reset GUI size", "-", "Switch {Off,On [x],}",
+      ">> Plugin menu <<",
+      "-",
+      "About ...",
+      "-",
+      "Open manual ...",
+      "Changelog ...",
+      "-",
+      "Open data folder ...",
+      "-",
+      "Mode {A,B [x],C,}",
+      "-",
+      "Reset GUI size",
+      "-",
+      "Switch {Off,On [x],}",
   };
   EXPECT_EQ(Describe(mButton->GetMenu()), expected);
   Popup().Dismiss();

@@ -30,9 +30,8 @@ protected:
 
   IBPopupMenuOV* Attach(bool wheel, bool hidden = false, bool hoverFrames = false)
   {
-    auto* selector =
-        new IBPopupMenuOV(20, 30, kQualityIdx, mGraphics->LoadBitmap("selector.png", 5), wheel, nullptr, hidden,
-                          hoverFrames);
+    auto* selector = new IBPopupMenuOV(20, 30, kQualityIdx, mGraphics->LoadBitmap("selector.png", 5), wheel,
+                                       nullptr, hidden, hoverFrames);
     mGraphics->AttachControl(selector);
     mDelegate.mParams[kQualityIdx]->Set(2.0);
     selector->SetValueFromDelegate(0.5);
@@ -62,7 +61,8 @@ TEST_F(Selector, TheWheelStepsOneEntryPerWholeStepOfDeltaWithinTheEntries)
   };
   // Up moves to the previous entry, down to the next; a delta below one changes nothing. Each case
   // gets a new selector on top of the others, at entry 2.
-  for (const Case c : {Case{1.f, 1}, Case{-1.f, 3}, Case{3.f, 0}, Case{-5.f, 4}, Case{0.5f, 2}, Case{-0.9f, 2}})
+  for (const Case c :
+       {Case{1.f, 1}, Case{-1.f, 3}, Case{3.f, 0}, Case{-5.f, 4}, Case{0.5f, 2}, Case{-0.9f, 2}})
   {
     IBPopupMenuOV* selector = Attach(true);
     mDelegate.mUIEdits.clear();

@@ -50,7 +50,8 @@ TEST_F(SimpleControls, TheBitmapControlShowsTheFrameOfItsValue)
     double value;
     int frame; // 1-based
   };
-  for (const Case c : {Case{0.0, 1}, Case{0.04, 1}, Case{0.05, 2}, Case{0.5, 6}, Case{0.96, 11}, Case{1.0, 11}})
+  for (const Case c :
+       {Case{0.0, 1}, Case{0.04, 1}, Case{0.05, 2}, Case{0.5, 6}, Case{0.96, 11}, Case{1.0, 11}})
   {
     led->SetValue(c.value);
     led->SetDirty(false);

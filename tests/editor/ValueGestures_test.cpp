@@ -76,10 +76,14 @@ TEST(SnapDragValue, SteppedParametersShowWholeStepsCutTowardsZero)
     double expectedPlain;
   };
   const Case cases[] = {
-      {zeroToTen.get(), 0.37, 3.0},  {zeroToTen.get(), 0.399, 3.0}, {zeroToTen.get(), 0.4, 4.0},
-      {zeroToTen.get(), 1.0, 10.0},  {zeroToTen.get(), 0.0, 0.0},
+      {zeroToTen.get(), 0.37, 3.0},
+      {zeroToTen.get(), 0.399, 3.0},
+      {zeroToTen.get(), 0.4, 4.0},
+      {zeroToTen.get(), 1.0, 10.0},
+      {zeroToTen.get(), 0.0, 0.0},
       // B = -3.7 keeps its sign through fmod: towards zero, so -3.
-      {symmetric.get(), 0.315, -3.0}, {symmetric.get(), 0.685, 3.0},
+      {symmetric.get(), 0.315, -3.0},
+      {symmetric.get(), 0.685, 3.0},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(c.param->FromNormalized(SnapDragValue(c.param, c.dragValue)), c.expectedPlain, 1e-9)
@@ -104,10 +108,8 @@ TEST(WheelValue, PlainParametersMoveByAPercentageOfTheRange)
   };
   const Case cases[] = {
       {0.995, 1.f, none, 1.005}, // the caller's SetDirty limits this to 1.0
-      {0.995, -1.f, none, 0.985},
-      {0.995, -1.f, shift, 0.994},
-      {0.5, 1.f, control, 0.6},
-      {0.5, 2.5f, none, 0.525}, // a large delta moves proportionally
+      {0.995, -1.f, none, 0.985}, {0.995, -1.f, shift, 0.994},
+      {0.5, 1.f, control, 0.6},   {0.5, 2.5f, none, 0.525}, // a large delta moves proportionally
   };
   for (const Case& c : cases)
     EXPECT_NEAR(WheelValue(plain.get(), c.from, c.delta, c.mod, EWheelRounding::kStep), c.expected, 1e-12)

@@ -202,8 +202,8 @@ inline double Brightness(const corvelhost::WindowImage& image, double l, double 
 }
 
 // How many pixels of a rectangle of the picture differ between two images of the same size.
-inline int DifferingPixels(const corvelhost::WindowImage& a, const corvelhost::WindowImage& b, double l, double t,
-                           double r, double bottom)
+inline int DifferingPixels(const corvelhost::WindowImage& a, const corvelhost::WindowImage& b, double l,
+                           double t, double r, double bottom)
 {
   const double s = a.width / 420.0;
   int n = 0;

@@ -10,11 +10,11 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
-#include <cmath>
-#include <filesystem>
 
 using namespace bundleeditor;
 using corvelhost::kControl;
@@ -166,8 +166,8 @@ TEST_F(BundleEditor, ClicksDragsAndTheWheelReachTheRightControl)
   S().Click({182, 70});
   S().Click({246, 70});
   S().Click({378, 149});
-  S().Drag({51, 261}, 0, -42); // "Gain": 84 high, an eighth of 48 dB
-  S().Wheel({379, 261}, -1);   // "Mix"
+  S().Drag({51, 261}, 0, -42);          // "Gain": 84 high, an eighth of 48 dB
+  S().Wheel({379, 261}, -1);            // "Mix"
   S().Drag(kSlopeKnob, 0, 254, kShift); // fine: a fortieth of the range
   const std::vector<std::string> lines = S().TakeLines();
   const Case cases[] = {
@@ -303,7 +303,8 @@ TEST_F(BundleEditor, ZdGreysOutQualityUnitGainAndLimitSpectrum)
   EXPECT_EQ(BundleEditorSession::Edits(S().TakeLines(), "Filter Mode"), (std::vector<std::string>{"1", "2"}));
   const corvelhost::WindowImage zd = S().QuietSnapshot();
   // Quality, Unit Gain and Limit Spectrum fade; Clip Protection and the channel selectors do not.
-  for (const auto& [l, t, r, b] : {std::array<double, 4>{18, 58, 78, 82}, {154, 58, 214, 82}, {351, 130, 405, 168}})
+  for (const auto& [l, t, r, b] :
+       {std::array<double, 4>{18, 58, 78, 82}, {154, 58, 214, 82}, {351, 130, 405, 168}})
     EXPECT_LT(Brightness(zd, l, t, r, b), Brightness(lp, l, t, r, b) - 3) << l << "," << t;
   for (const auto& [l, t, r, b] : {std::array<double, 4>{218, 58, 278, 82}, {282, 58, 342, 82}})
     EXPECT_EQ(DifferingPixels(lp, zd, l, t, r, b), 0) << l << "," << t;
