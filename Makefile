@@ -1,14 +1,19 @@
 # The two commands of the README, plus the pieces they are made of.
-#   make demo   installs what is missing, builds, and runs the demo through the bundle
-#   make test   installs what is missing, builds (plain and sanitized) and runs every test, then
-#               each fuzz target for FUZZ_SECONDS
+#   make demo      installs what is missing, builds, and runs the demo through the bundle
+#   make test      installs what is missing, builds (plain and sanitized) and runs every test, then
+#                  each fuzz target for FUZZ_SECONDS
+#   make install   builds and installs the bundle into ~/.vst3, or into PREFIX when given
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+PREFIX ?=
 
-.PHONY: deps build build-asan build-tsan build-fuzz demo test bench clean
+# CMake's own make runs below this one; it need not announce every folder it enters.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: deps build build-asan build-tsan build-fuzz demo test install bench clean
 
 deps:
-	./scripts/install-deps.sh
+	@./scripts/install-deps.sh
 
 build: deps
 	cmake --preset default >/dev/null
@@ -26,14 +31,23 @@ build-fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
-demo: build
-	./scripts/demo.sh build
+# The demo shows only what it prints itself; the build's output appears when the build fails.
+demo: deps
+	@log=$$(mktemp); \
+	if ! { cmake --preset default && cmake --build --preset default -j $(JOBS); } >"$$log" 2>&1; then \
+	  cat "$$log"; rm -f "$$log"; exit 1; \
+	fi; \
+	rm -f "$$log"
+	@./scripts/demo.sh build
 
 test: build build-asan build-tsan build-fuzz
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 	./scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+install: build
+	cmake --install build $(if $(PREFIX),--prefix "$(PREFIX)")
 
 bench: build
 	./scripts/bench.sh build

@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +25,14 @@ inline bool IterationsAndMeans(const Run& run)
   return run.run_type == Run::RT_Iteration || run.aggregate_name == "mean";
 }
 
+// The table's options: colour only on a terminal that shows it, never into a pipe or a file.
+inline benchmark::ConsoleReporter::OutputOptions TableOptions()
+{
+  const char* term = std::getenv("TERM");
+  const bool colour = isatty(STDOUT_FILENO) && term && std::strcmp(term, "dumb") != 0;
+  return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 // Prints the usual table and keeps, per run name ("BM_Fft/256"), the figure of the runs it keeps.
 // Which figure (real or CPU time, in which unit) is the program's choice, as its summary reads it.
 class FigureReporter : public benchmark::ConsoleReporter
@@ -29,7 +41,8 @@ public:
   using Figure = double (*)(const Run& run);
   using Selection = bool (*)(const Run& run);
 
-  explicit FigureReporter(Figure figure, Selection keep = IterationsAndMeans) : mFigure(figure), mKeep(keep)
+  explicit FigureReporter(Figure figure, Selection keep = IterationsAndMeans)
+      : ConsoleReporter(TableOptions()), mFigure(figure), mKeep(keep)
   {
   }
 

@@ -363,6 +363,8 @@ BENCHMARK(BM_FilterModeSwitchBlock)
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+  SummaryReporter() : ConsoleReporter(corvelbench::TableOptions()) {}
+
   void ReportRuns(const std::vector<Run>& runs) override
   {
     for (const Run& run : runs)

@@ -1,8 +1,12 @@
 # Shared target set-up for every CorvelV2 library, program, test and benchmark.
 
-# Warnings are errors in our own code: -Wall -Wextra must stay clean.
+# -Wall -Wextra must stay clean in our own code; the presets make warnings errors
+# (CORVEL_WARNINGS_AS_ERRORS).
 function(corvel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CORVEL_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Sanitizers apply to every target of the build tree, so the bundle, the host tool and the tests
@@ -13,6 +17,17 @@ macro(corvel_apply_sanitizers)
     add_link_options(-fsanitize=${CORVEL_SANITIZE})
   endif()
 endmacro()
+
+# The undefined-behaviour sanitizer's vptr check compares the dynamic type of every object called
+# through a pointer with the pointer's class. Across the VST 3 interface the object is another
+# program's (a DAW's host context, streams and parameter queues; a plug-in's component), so its type
+# is never one of ours and the first call would stop the program. The libraries, whose code makes
+# such calls, and the bundle leave the check out; the test and tool programs keep it.
+function(corvel_no_vptr_check target)
+  if(CORVEL_SANITIZE MATCHES "undefined|vptr")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
 
 # corvel_library(NAME [SOURCES file.cpp...] [EXCLUDE file.cpp...] [DEPS lib...])
 # A static library from every .cpp of the current folder, or from the SOURCES named, less the files
@@ -34,6 +49,7 @@ function(corvel_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     corvel_warnings(${name})
+    corvel_no_vptr_check(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -98,7 +114,12 @@ function(corvel_add_vst3_bundle target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_EXPORTS} -Wl,-z,defs)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   corvel_warnings(${target})
+  corvel_no_vptr_check(${target})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/Contents/Resources
     VERBATIM)
+  # cmake --install puts the bundle into the install prefix, the VST 3 folder itself
+  # (PREFIX/NAME.vst3/...); CMakeLists.txt makes ~/.vst3 the default prefix.
+  install(TARGETS ${target} LIBRARY DESTINATION ${ARG_NAME}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux)
+  install(DIRECTORY ${bundle_dir}/Contents/Resources DESTINATION ${ARG_NAME}.vst3/Contents)
 endfunction()

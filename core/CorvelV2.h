@@ -133,8 +133,8 @@ private:
   void WriteEngineFields();
   // Clears both banks' stored design so that the next configuration designs anew, and resets them.
   void ForceFilterBankRedesign();
-  // Buffers for the Mid/Side-encoded pair, sized for the maximum block size.
-  void AllocateEncodeBuffers();
+  // The kernel's buffers (Mid/Side pair, the engine's spare output), sized for the maximum block size.
+  void AllocateBlockBuffers();
   // The latency step after every handled parameter change.
   void RefreshLatency();
 
@@ -205,6 +205,9 @@ private:
   TiltFilterBank mFilterBanks[2];
   // The Mid/Side-encoded pair that the engines read instead of the input (audio thread).
   std::vector<double> mEncodeBuffers[2];
+  // Where the engine writes its second channel when the block has one output: two inputs still
+  // run the engine on two channels, and the single output must keep the first (audio thread).
+  std::vector<double> mSpareEngineOutput;
   // A "Filter Mode" change off the main thread leaves the editor's control states to the idle step.
   std::atomic<bool> mControlStatesPending{false};
 

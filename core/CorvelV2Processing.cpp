@@ -94,7 +94,7 @@ void CorvelV2::InitDSP()
   WriteEngineFields();
   for (DryDelayLine& line : mDryDelayLines)
     line.Allocate();
-  AllocateEncodeBuffers();
+  AllocateBlockBuffers();
   AlignDryDelays(CalcLatency());
 }
 
@@ -128,7 +128,7 @@ bool CorvelV2::ResetDSP()
   ConfigureFilterBanks();
   mTiltEngine->Setup(mQuality, mFilterMode, fs);
   WriteEngineFields();
-  AllocateEncodeBuffers();
+  AllocateBlockBuffers();
   const int32_t latency = CalcLatency();
   AlignDryDelays(latency);
   mPendingLatency.store(latency, std::memory_order_relaxed);
@@ -168,11 +168,12 @@ void CorvelV2::WriteEngineFields()
     mTiltEngine->mChannelSelect = kChannelSelectByMode[mChannelMode];
 }
 
-void CorvelV2::AllocateEncodeBuffers()
+void CorvelV2::AllocateBlockBuffers()
 {
   const size_t frames = static_cast<size_t>(std::max({mLastBlockSize, GetBlockSize(), 1}));
   for (std::vector<double>& buffer : mEncodeBuffers)
     buffer.assign(frames, 0.0);
+  mSpareEngineOutput.assign(frames, 0.0);
 }
 
 int32_t CorvelV2::CalcLatency() const
@@ -299,8 +300,14 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
       engineIn[0] = mid;
       engineIn[1] = side;
     }
-    double* engineOut[2] = {out0, out1};
-    mTiltEngine->ProcessBuffers(engineIn, engineOut, static_cast<uint32_t>(nFrames), std::max(nIn, nOut));
+    // Only a two-channel block writes out1; otherwise the engine's second channel goes to the spare
+    // buffer, so that it neither overwrites the first channel's wet signal (out1 is out0) nor
+    // leaves unmixed samples in an output the kernel does not write.
+    double* engineOut[2] = {out0, twoChannel ? out1 : mSpareEngineOutput.data()};
+    const int engineChannels = std::max(nIn, nOut);
+    mTiltEngine->ProcessBuffers(engineIn, engineOut, static_cast<uint32_t>(nFrames), engineChannels);
+    // A single channel is its own pair.
+    const double* wetRight = engineChannels == 2 ? engineOut[1] : out0;
     const double unitGain = mTiltEngine->mUnitGainFactor;
     const bool divideByUnitGain = mUnitGain.load(std::memory_order_relaxed) != 0;
     DryDelayLine& delay0 = mDryDelayLines[0];
@@ -310,7 +317,7 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
                    [&](int i, double& wl, double& wr, double& dl, double& dr)
                    {
                      wl = out0[i];
-                     wr = out1[i];
+                     wr = wetRight[i];
                      dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
                      dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
                      ApplyChannelMode(channelMode, twoChannel, wl, wr, dl, dr);

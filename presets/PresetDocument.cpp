@@ -68,20 +68,23 @@ FILE* OpenSiblingTemporary(const std::string& path, std::string& tempPath)
   return nullptr;
 }
 
+// "\r\n" and a lone "\r" become "\n". The text between carriage returns is copied in whole runs:
+// most files have none.
 std::string WithNormalisedLineEnds(const std::string& bytes)
 {
+  size_t cr = bytes.find('\r');
+  if (cr == std::string::npos) return bytes;
   std::string text;
   text.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i)
+  size_t from = 0;
+  for (; cr != std::string::npos; cr = bytes.find('\r', from))
   {
-    if (bytes[i] == '\r')
-    {
-      text += '\n';
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    }
-    else
-      text += bytes[i];
+    text.append(bytes, from, cr - from);
+    text += '\n';
+    from = cr + 1;
+    if (from < bytes.size() && bytes[from] == '\n') ++from;
   }
+  text.append(bytes, from, std::string::npos);
   return text;
 }
 

@@ -8,13 +8,18 @@ namespace
 class Scanner
 {
 public:
-  Scanner(const char* text, size_t length) : mText(text), mEnd(text + length) {}
+  // The parser reads up to the first NUL, so the scan ends there too.
+  Scanner(const char* text, size_t length) : mText(text), mEnd(text + length)
+  {
+    if (const void* nul = std::memchr(text, 0, length)) mEnd = static_cast<const char*>(nul);
+  }
 
   bool Run()
   {
-    for (const char* p = mText; p < mEnd && *p; ++p)
+    for (const char* p = mText; p < mEnd; ++p)
     {
-      if (*p != '<') continue;
+      p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(mEnd - p)));
+      if (!p) break;
       if (++mMarkup > kMaxXmlMarkup) return false;
       p = Construct(p);
       if (mDepth > kMaxXmlNesting || mTooManyAttributes) return false;
@@ -33,9 +38,9 @@ private:
   // The position of the first character of terminator at or after p, or null.
   const char* Find(const char* p, const char* terminator) const
   {
-    for (; p < mEnd && *p; ++p)
-      if (StartsWith(p, terminator)) return p;
-    return nullptr;
+    if (p >= mEnd) return nullptr;
+    return static_cast<const char*>(
+        memmem(p, static_cast<size_t>(mEnd - p), terminator, std::strlen(terminator)));
   }
 
   static bool StartsName(unsigned char c) { return c >= 127 || std::isalpha(c) || c == '_'; }
@@ -69,7 +74,7 @@ private:
     ++mDepth;
     char quote = 0;
     int attributes = 0;
-    for (; p < mEnd && *p; ++p)
+    for (; p < mEnd; ++p)
     {
       if (quote)
       {

@@ -8,19 +8,33 @@ namespace corvelhost
 ProcessingSession::ProcessingSession(PluginInstance& instance, const ProcessingSetup& setup)
     : mInstance(instance), mSetup(setup)
 {
-  const size_t channels = static_cast<size_t>(std::max(mSetup.channels, 1));
+  const size_t inputs = static_cast<size_t>(std::max(InputBuffers(), 1));
+  const size_t outputs = static_cast<size_t>(std::max(OutputBuffers(), 1));
   const size_t frames = static_cast<size_t>(std::max(mSetup.maxBlockSize, 1));
-  mFloatIn.assign(channels, std::vector<float>(frames));
-  mFloatOut.assign(channels, std::vector<float>(frames));
-  mDoubleIn.assign(channels, std::vector<double>(frames));
-  mDoubleOut.assign(channels, std::vector<double>(frames));
-  for (size_t c = 0; c < channels; ++c)
+  mFloatIn.assign(inputs, std::vector<float>(frames));
+  mDoubleIn.assign(inputs, std::vector<double>(frames));
+  mFloatOut.assign(outputs, std::vector<float>(frames));
+  mDoubleOut.assign(outputs, std::vector<double>(frames));
+  for (size_t c = 0; c < inputs; ++c)
   {
     mFloatInPtrs.push_back(mFloatIn[c].data());
-    mFloatOutPtrs.push_back(mFloatOut[c].data());
     mDoubleInPtrs.push_back(mDoubleIn[c].data());
+  }
+  for (size_t c = 0; c < outputs; ++c)
+  {
+    mFloatOutPtrs.push_back(mFloatOut[c].data());
     mDoubleOutPtrs.push_back(mDoubleOut[c].data());
   }
+}
+
+int ProcessingSession::InputBuffers() const
+{
+  return mSetup.inputBuffers > 0 ? mSetup.inputBuffers : mSetup.channels;
+}
+
+int ProcessingSession::OutputBuffers() const
+{
+  return mSetup.outputBuffers > 0 ? mSetup.outputBuffers : mSetup.channels;
 }
 
 ProcessingSession::~ProcessingSession()
@@ -63,11 +77,14 @@ vst3::tresult ProcessingSession::Process(const double* const* inputs, double* co
                                          ParameterChanges* changes)
 {
   if (frames < 0 || frames > mSetup.maxBlockSize) return vst3::kInvalidArgument;
-  const int channels = mSetup.channels;
+  const int nIn = InputBuffers();
+  const int nOut = OutputBuffers();
   vst3::AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = channels;
+  inBus.numChannels = nIn;
+  outBus.numChannels = nOut;
+  outBus.silenceFlags = mOutputSilenceFlags;
   const bool single = mSetup.sampleSize == vst3::kSample32;
-  for (int c = 0; c < channels; ++c)
+  for (int c = 0; c < nIn; ++c)
     for (int i = 0; i < frames; ++i)
       if (single)
         mFloatIn[c][i] = static_cast<float>(inputs[c][i]);
@@ -92,7 +109,8 @@ vst3::tresult ProcessingSession::Process(const double* const* inputs, double* co
   data.outputs = &outBus;
   data.inputParameterChanges = changes;
   const vst3::tresult result = mInstance.Processor()->process(&data);
-  for (int c = 0; c < channels; ++c)
+  mOutputSilenceFlags = outBus.silenceFlags;
+  for (int c = 0; c < nOut; ++c)
     for (int i = 0; i < frames; ++i)
       outputs[c][i] = single ? static_cast<double>(mFloatOut[c][i]) : mDoubleOut[c][i];
   return result;

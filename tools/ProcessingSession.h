@@ -16,6 +16,10 @@ struct ProcessingSetup
   double sampleRate = 48000.0;
   int maxBlockSize = 512;
   int channels = 2;                          // 1 or 2, alike on input and output
+  // Channel buffers handed over on the input and the output bus; 0 means `channels`. A host may
+  // hand over fewer buffers than the arrangement has channels.
+  int inputBuffers = 0;
+  int outputBuffers = 0;
   vst3::int32 sampleSize = vst3::kSample32;  // kSample32 or kSample64
   vst3::int32 processMode = vst3::kRealtime; // kRealtime or kOffline
 };
@@ -37,15 +41,22 @@ public:
   bool IsStarted() const { return mStarted; }
   const ProcessingSetup& Setup() const { return mSetup; }
 
-  // One block of frames (0 .. maxBlockSize) samples per channel from inputs into outputs, with
-  // optional parameter changes. Allocates nothing.
+  int InputBuffers() const;
+  int OutputBuffers() const;
+
+  // One block of frames (0 .. maxBlockSize) samples per buffer from inputs (InputBuffers() of them)
+  // into outputs (OutputBuffers()), with optional parameter changes. Allocates nothing.
   vst3::tresult Process(const double* const* inputs, double* const* outputs, int frames,
                         ParameterChanges* changes = nullptr);
+  // The output bus's silence flags as the last block left them (bit c: channel c is silent). Each
+  // block starts from the previous block's flags, as in a host that keeps its bus structures.
+  vst3::uint64 OutputSilenceFlags() const { return mOutputSilenceFlags; }
 
 private:
   PluginInstance& mInstance;
   ProcessingSetup mSetup;
   bool mStarted = false;
+  vst3::uint64 mOutputSilenceFlags = 0;
   std::vector<std::vector<float>> mFloatIn, mFloatOut;
   std::vector<std::vector<double>> mDoubleIn, mDoubleOut;
   std::vector<float*> mFloatInPtrs, mFloatOutPtrs;

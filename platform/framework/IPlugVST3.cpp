@@ -705,6 +705,26 @@ template <class Sample> void ClearChannels(AudioBusBuffers& bus, int fromChannel
   for (int32 c = std::max(fromChannel, 0); c < bus.numChannels; ++c)
     if (channels[c]) std::memset(channels[c], 0, sizeof(Sample) * static_cast<size_t>(nFrames));
 }
+
+// Bit c set when channel c of the bus carries only zeros (of either sign) over the block, so that a
+// host can skip work on it; a channel without a buffer is not reported.
+template <class Sample> uint64 SilentChannels(AudioBusBuffers& bus, int nFrames)
+{
+  Sample** channels = ChannelsOf<Sample>(bus);
+  if (!channels) return 0;
+  uint64 flags = 0;
+  const int32 nChannels = std::min<int32>(bus.numChannels, 64);
+  for (int32 c = 0; c < nChannels; ++c)
+  {
+    const Sample* samples = channels[c];
+    if (!samples) continue;
+    int i = 0;
+    while (i < nFrames && samples[i] == Sample(0))
+      ++i;
+    if (i == nFrames) flags |= uint64(1) << c;
+  }
+  return flags;
+}
 } // namespace
 
 void IPlugVST3::DeliverParameterChanges(IParameterChanges* changes)
@@ -770,7 +790,7 @@ template <class Sample> void IPlugVST3::ProcessAudio(ProcessData& data)
   for (int32 b = 1; b < data.numOutputs; ++b)
     ClearChannels<Sample>(data.outputs[b], 0, data.numSamples);
   for (int32 b = 0; b < data.numOutputs; ++b)
-    data.outputs[b].silenceFlags = 0;
+    data.outputs[b].silenceFlags = SilentChannels<Sample>(data.outputs[b], data.numSamples);
 }
 
 tresult IPlugVST3::process(ProcessData* data)

@@ -99,6 +99,11 @@ struct FixedScale
   double scale;
 };
 
+void PrintTo(const FixedScale& c, std::ostream* os)
+{
+  *os << "entry " << c.entry << ", scale " << c.scale;
+}
+
 class FixedGuiScales : public Dispatcher, public testing::WithParamInterface<FixedScale>
 {
 };

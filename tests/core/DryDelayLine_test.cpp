@@ -49,6 +49,11 @@ struct NameCase
   const char* name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+  *os << '"' << c.path << "\" -> \"" << c.name << '"';
+}
+
 class PresetNames : public testing::TestWithParam<NameCase>
 {
 };

@@ -286,7 +286,11 @@ TEST(IParamDisplay, DisplayFunctionAloneMakesTheText)
   IParam param;
   param.InitDouble("p", 0, 0, 10, 1, "", 0, "", nullptr, IParam::kUnitCustom,
                    [](double value, std::string& text)
-                   { text = "v" + std::to_string(static_cast<int>(value)); });
+                   {
+                     // Appended, not "v" + std::string: GCC 12 at -O3 reports a false -Wrestrict there.
+                     text = "v";
+                     text += std::to_string(static_cast<int>(value));
+                   });
   param.SetDisplayText(3, "three");
   EXPECT_EQ(Display(param, 3), "v3");
 }

@@ -41,6 +41,13 @@ struct PairCase
   double amplitude; // near the denormal offset, the order of the additions shows
 };
 
+void PrintTo(const PairCase& c, std::ostream* os)
+{
+  *os << "centre " << c.centre << " Hz, slopes " << c.slopeLeft << " and " << c.slopeRight << " dB/oct, "
+      << c.sampleRate << " Hz, " << (c.inPlace ? "in place" : "separate buffers") << ", amplitude "
+      << c.amplitude;
+}
+
 class TiltBankPair : public testing::TestWithParam<PairCase>
 {
 };

@@ -26,6 +26,12 @@ enum class Shape
   kHighShelf,
 };
 
+void PrintTo(Shape shape, std::ostream* os)
+{
+  static const char* const kNames[] = {"low pass", "high pass", "low shelf", "high shelf"};
+  *os << kNames[static_cast<int>(shape)];
+}
+
 constexpr double kShelfGainDb = -9.0;
 
 std::unique_ptr<Dsp::Filter> MakeFilter(Shape shape)

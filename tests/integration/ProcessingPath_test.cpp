@@ -83,6 +83,12 @@ struct Format
   int block;
 };
 
+void PrintTo(const Format& f, std::ostream* os)
+{
+  *os << f.channels << (f.channels == 1 ? " channel, " : " channels, ")
+      << (f.sampleSize == vst3::kSample32 ? "32" : "64") << "-bit, blocks of " << f.block;
+}
+
 class Formats : public testing::TestWithParam<Format>
 {
 };

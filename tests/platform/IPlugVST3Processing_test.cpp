@@ -217,10 +217,12 @@ TEST_F(BaseProcessing, ChannelsAndBusesThePluginDoesNotServeCarrySilence)
   EXPECT_EQ(mPlug->mBlocks.back().nOut, 1);
   EXPECT_EQ(mono.out[0][15], 0.5f);
 
-  // Three output channels and a second output bus: what the plug-in has no channel for is cleared.
+  // Three output channels and a second output bus: what the plug-in has no channel for is cleared,
+  // and the channels left silent are flagged so (the left input is loud, the right one silent).
   Buffers<float> wide(3, 16);
   for (auto& channel : wide.out)
     channel.assign(16, 7.0f);
+  wide.in[0].assign(16, 0.5f);
   wide.inBus.numChannels = 2;
   Buffers<float> extra(1, 16);
   extra.out[0].assign(16, 7.0f);
@@ -232,7 +234,9 @@ TEST_F(BaseProcessing, ChannelsAndBusesThePluginDoesNotServeCarrySilence)
   EXPECT_EQ(mPlug->mBlocks.back().nOut, 2);
   EXPECT_EQ(wide.out[2][0], 0.0f);
   EXPECT_EQ(extra.out[0][0], 0.0f);
-  EXPECT_EQ(outBuses[0].silenceFlags, 0u);
+  EXPECT_EQ(wide.out[0][0], 1.0f);
+  EXPECT_EQ(outBuses[0].silenceFlags, 0b110u);
+  EXPECT_EQ(outBuses[1].silenceFlags, 0b1u);
 }
 
 TEST_F(BaseProcessing, EmptyBlocksAndFlushes)

@@ -85,6 +85,28 @@ TEST_F(PresetDocumentTest, TextsAreEscapedAndReadBack)
   EXPECT_EQ(data, "x < y");
 }
 
+// Files edited elsewhere may end lines with "\r\n" or "\r": both read as "\n", in the document's
+// structure and inside a name.
+TEST_F(PresetDocumentTest, CarriageReturnsInAFileReadAsLineBreaks)
+{
+  const fs::path written = mHome.Path() / "written.ovs";
+  ASSERT_TRUE(mPlug->WritePresetFile(written.string(), "A|B|C|D", false, false, nullptr));
+  const std::string text = ReadFile(written);
+  for (const std::string lineEnd : {"\n", "\r\n", "\r"})
+  {
+    std::string edited;
+    for (const char c : text)
+      edited += c == '\n' ? lineEnd : std::string(1, c);
+    edited.replace(edited.find("A|B|C|D"), 7, "A\r\nB\rC\nD\r\r\n");
+    const fs::path path = mHome.Path() / "edited.ovs";
+    WriteFile(path, edited);
+    std::string name;
+    ASSERT_TRUE(mPlug->ReadPresetFile(path.string(), name, false, true, false, false, nullptr))
+        << "line ends " << (lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CRLF");
+    EXPECT_EQ(name, "A\nB\nC\nD\n\n");
+  }
+}
+
 TEST_F(PresetDocumentTest, NumbersIgnoreTheThreadsLocale)
 {
   locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));

@@ -69,25 +69,25 @@ public:
 
   using Automation = std::function<void(int block, corvelhost::ParameterChanges& changes)>;
 
-  // Streams the input through process() in blocks of the session's maximum size; the output has the
-  // input's length (nothing is compensated).
+  // Streams the input (one channel per input buffer of the session) through process() in blocks of
+  // the session's maximum size; the output has one channel per output buffer and the input's
+  // length (nothing is compensated).
   Signal Process(const Signal& input, const Automation& automation = {})
   {
-    const int channels = static_cast<int>(input.size());
+    EXPECT_EQ(static_cast<int>(input.size()), mSession->InputBuffers());
     const int frames = static_cast<int>(input[0].size());
     const int block = mSession->Setup().maxBlockSize;
-    Signal output(channels, std::vector<double>(frames, 0.0));
+    Signal output(static_cast<size_t>(mSession->OutputBuffers()), std::vector<double>(frames, 0.0));
     corvelhost::ParameterChanges changes;
     for (int start = 0, index = 0; start < frames; start += block, ++index)
     {
       const int n = std::min(block, frames - start);
       std::vector<const double*> in;
       std::vector<double*> out;
-      for (int c = 0; c < channels; ++c)
-      {
-        in.push_back(input[c].data() + start);
-        out.push_back(output[c].data() + start);
-      }
+      for (const std::vector<double>& channel : input)
+        in.push_back(channel.data() + start);
+      for (std::vector<double>& channel : output)
+        out.push_back(channel.data() + start);
       changes.Clear();
       if (automation) automation(index, changes);
       EXPECT_EQ(mSession->Process(in.data(), out.data(), n, changes.Empty() ? nullptr : &changes),

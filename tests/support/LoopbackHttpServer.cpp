@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace corveltest
@@ -125,6 +127,14 @@ bool LoopbackHttpServer::SendAll(int fd, const char* data, size_t size) const
   return true;
 }
 
+bool LoopbackHttpServer::LongAnswerCompleted() const
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (mLongAnswerSending.load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return mLongAnswerCompleted.load();
+}
+
 void LoopbackHttpServer::Serve()
 {
   while (WaitFor(mListenFd, POLLIN))
@@ -168,6 +178,7 @@ void LoopbackHttpServer::ServeConnection(int fd)
   else if (mode == Mode::kLong)
   {
     mLongAnswerCompleted = false;
+    mLongAnswerSending = true;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                              std::to_string(longTotal) + "\r\nConnection: close\r\n\r\n" + response;
     bool sending = SendAll(fd, head.data(), head.size());
@@ -179,6 +190,7 @@ void LoopbackHttpServer::ServeConnection(int fd)
       left -= chunk;
     }
     mLongAnswerCompleted = sending;
+    mLongAnswerSending = false;
   }
   // Hold the connection until the client leaves (so that it reads everything that was sent; a
   // stalled request gets nothing at all) or the server stops.

@@ -36,8 +36,10 @@ public:
   int Requests() const { return mRequests.load(); }
   // The first line of the latest request ("GET /path HTTP/1.1").
   std::string LastRequestLine() const;
-  // Whether the latest long answer was sent in full (the client read to its end).
-  bool LongAnswerCompleted() const { return mLongAnswerCompleted.load(); }
+  // Whether the latest long answer was sent in full (the client read to its end). The client can
+  // finish reading before the server thread has noted the end of its sending, so this waits (a few
+  // seconds at most) until the server has stopped sending that answer.
+  bool LongAnswerCompleted() const;
 
 private:
   enum class Mode
@@ -59,6 +61,7 @@ private:
   std::atomic<int> mConnections{0};
   std::atomic<int> mRequests{0};
   std::atomic<bool> mLongAnswerCompleted{false};
+  std::atomic<bool> mLongAnswerSending{false};
   mutable std::mutex mMutex; // guards the answer set-up and the request line
   Mode mMode = Mode::kRaw;
   std::string mResponse;

@@ -77,6 +77,28 @@ struct FormatCase
   int channels;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+  switch (c.format)
+  {
+  case SF_FORMAT_FLOAT:
+    *os << "float";
+    break;
+  case SF_FORMAT_DOUBLE:
+    *os << "double";
+    break;
+  case SF_FORMAT_PCM_16:
+    *os << "16-bit";
+    break;
+  case SF_FORMAT_PCM_24:
+    *os << "24-bit";
+    break;
+  default:
+    *os << "format 0x" << std::hex << c.format << std::dec;
+  }
+  *os << ", " << c.channels << (c.channels == 1 ? " channel" : " channels");
+}
+
 class FileSourceBlocks : public AudioStreamTest, public testing::WithParamInterface<FormatCase>
 {
 };

@@ -113,6 +113,23 @@ struct MatchCase
   int expected;
 };
 
+void PrintArrangements(const std::vector<vst3::SpeakerArrangement>& buses, std::ostream* os)
+{
+  *os << "{";
+  for (size_t b = 0; b < buses.size(); ++b)
+    *os << (b ? ", " : "") << "0x" << std::hex << buses[b] << std::dec;
+  *os << "}";
+}
+
+void PrintTo(const MatchCase& c, std::ostream* os)
+{
+  *os << "in ";
+  PrintArrangements(c.inputs, os);
+  *os << " out ";
+  PrintArrangements(c.outputs, os);
+  *os << " -> " << c.expected;
+}
+
 class MatchChannelConfig : public testing::TestWithParam<MatchCase>
 {
 };
@@ -181,6 +198,20 @@ struct PositionCase
   std::vector<uint8_t> bytes;
   int expected;
 };
+
+// The size and the leading 32-bit words, which tell the cases apart.
+void PrintTo(const PositionCase& c, std::ostream* os)
+{
+  *os << c.bytes.size() << " bytes";
+  for (size_t w = 0; w < 3 && 4 * w + 4 <= c.bytes.size(); ++w)
+  {
+    uint32_t word = 0;
+    for (int b = 3; b >= 0; --b)
+      word = (word << 8) | c.bytes[4 * w + static_cast<size_t>(b)];
+    *os << (w ? " " : ", words ") << static_cast<int32_t>(word);
+  }
+  *os << " -> " << c.expected;
+}
 
 class Vst2Position : public testing::TestWithParam<PositionCase>
 {
