@@ -7,17 +7,16 @@
 
 namespace
 {
-// Editor units at box scale 1.
-constexpr float kEdgeMargin = 14.f;
-constexpr float kPad = 16.f;
+// Body text smaller than this many device pixels is hard to read: below it the box switches to its
+// compact metrics and may grow beyond its normal size to fill the editor.
+constexpr float kReadableBodyPixels = 9.5f;
 constexpr float kCaptionSize = 15.f;
 constexpr float kBodySize = 13.f;
-constexpr float kLineHeight = 1.35f; // of the font size
-constexpr float kCaptionGap = 10.f;
-constexpr float kButtonGap = 14.f;
-constexpr float kButtonW = 72.f;
-constexpr float kButtonH = 26.f;
 constexpr float kMinPanelW = 220.f;
+
+// Editor units at box scale 1: the normal box, and the compact one for small editors.
+constexpr IMessageBoxControl::Metrics kNormalMetrics{14.f, 16.f, 1.35f, 10.f, 14.f, 72.f, 26.f};
+constexpr IMessageBoxControl::Metrics kCompactMetrics{3.f, 6.f, 1.08f, 4.f, 6.f, 56.f, 19.f};
 
 IText Style(float size, const IColor& color, EAlign align = EAlign::Near)
 {
@@ -85,10 +84,43 @@ void IMessageBoxControl::Layout()
 {
   IGraphics* ui = GetUI();
   if (!ui) return;
+  mMetrics = kNormalMetrics;
+  LayoutWith(1.f);
+  // A small editor would shrink the text below reading size: use the compact metrics and let the
+  // box fill the editor, up to the scale at which the text reads well.
+  const float pixelsPerUnit = ui->GetTotalScale();
+  if (kBodySize * mScale * pixelsPerUnit < kReadableBodyPixels && pixelsPerUnit > 0.f)
+  {
+    mMetrics = kCompactMetrics;
+    // The largest box scale up to the readable one at which the message, wrapped for that scale,
+    // still fits (a larger scale wraps into more lines, so the search is over the scale).
+    float fits = 1.f;
+    float tooLarge = std::max(1.f, kReadableBodyPixels / (kBodySize * pixelsPerUnit));
+    LayoutWith(tooLarge);
+    if (mScale < tooLarge)
+    {
+      for (int step = 0; step < 6; ++step)
+      {
+        const float mid = 0.5f * (fits + tooLarge);
+        LayoutWith(mid);
+        (mScale >= mid ? fits : tooLarge) = mid;
+      }
+      LayoutWith(fits);
+    }
+  }
+  ui->AddDirtyRect(ui->GetBounds());
+}
+
+void IMessageBoxControl::LayoutWith(float targetScale)
+{
+  IGraphics* ui = GetUI();
+  const Metrics& m = mMetrics;
   const IRECT editor = ui->GetBounds();
   SetTargetAndDrawRECTs(editor);
-  const float maxPanelW = std::max(kMinPanelW, editor.W() - 2.f * kEdgeMargin);
-  const float maxTextW = maxPanelW - 2.f * kPad;
+  const float availW = editor.W() - 2.f * m.edgeMargin;
+  const float availH = editor.H() - 2.f * m.edgeMargin;
+  const float maxPanelW = std::max(std::min(kMinPanelW, availW), availW / targetScale);
+  const float maxTextW = maxPanelW - 2.f * m.pad;
 
   // Lines: a text ending in a line feed has no empty last line.
   mLines.clear();
@@ -112,21 +144,18 @@ void IMessageBoxControl::Layout()
     textW = std::max(textW, ui->MeasureText(Style(kBodySize, OverlayStyle::kTextPrimary), line.c_str(), box));
   textW = std::max(textW,
                    ui->MeasureText(Style(kCaptionSize, OverlayStyle::kTextPrimary), mCaption.c_str(), box));
-  const float panelW = std::clamp(textW + 2.f * kPad, kMinPanelW, maxPanelW);
-  const float captionH = mCaption.empty() ? 0.f : kLineHeight * kCaptionSize + kCaptionGap;
-  const float panelH = 2.f * kPad + captionH + static_cast<float>(mLines.size()) * kLineHeight * kBodySize +
-                       kButtonGap + kButtonH;
+  const float panelW = std::clamp(textW + 2.f * m.pad, std::min(kMinPanelW, maxPanelW), maxPanelW);
+  const float captionH = mCaption.empty() ? 0.f : m.lineHeight * kCaptionSize + m.captionGap;
+  const float panelH = 2.f * m.pad + captionH + static_cast<float>(mLines.size()) * m.lineHeight * kBodySize +
+                       m.buttonGap + m.buttonH;
 
-  // Shrink as a whole when the editor is too small for the message.
-  const float availW = editor.W() - 2.f * kEdgeMargin;
-  const float availH = editor.H() - 2.f * kEdgeMargin;
-  mScale = 1.f;
-  if (panelH > availH && availH > 0.f) mScale = std::min(mScale, availH / panelH);
-  if (panelW > availW && availW > 0.f) mScale = std::min(mScale, availW / panelW);
+  // The target scale, unless the editor is too small for the message: then as large as fits.
+  mScale = targetScale;
+  if (availH > 0.f) mScale = std::min(mScale, availH / panelH);
+  if (availW > 0.f) mScale = std::min(mScale, availW / panelW);
   mPanel = editor.GetCentredInside(panelW * mScale, panelH * mScale);
-  mButton = IRECT(mPanel.R - (kPad + kButtonW) * mScale, mPanel.B - (kPad + kButtonH) * mScale,
-                  mPanel.R - kPad * mScale, mPanel.B - kPad * mScale);
-  ui->AddDirtyRect(editor);
+  mButton = IRECT(mPanel.R - (m.pad + m.buttonW) * mScale, mPanel.B - (m.pad + m.buttonH) * mScale,
+                  mPanel.R - m.pad * mScale, mPanel.B - m.pad * mScale);
 }
 
 void IMessageBoxControl::OnMouseDown(float x, float y, const IMouseMod&)
@@ -166,19 +195,20 @@ void IMessageBoxControl::Draw(IGraphics& g)
   OverlayStyle::DrawPanel(cr, mPanel);
 
   const float k = mScale;
-  float y = mPanel.T + kPad * k;
-  const float left = mPanel.L + kPad * k;
-  const float right = mPanel.R - kPad * k;
+  const Metrics& m = mMetrics;
+  float y = mPanel.T + m.pad * k;
+  const float left = mPanel.L + m.pad * k;
+  const float right = mPanel.R - m.pad * k;
   if (!mCaption.empty())
   {
-    const float h = kLineHeight * kCaptionSize * k;
+    const float h = m.lineHeight * kCaptionSize * k;
     g.DrawText(Style(kCaptionSize * k, OverlayStyle::kTextPrimary), mCaption.c_str(),
                IRECT(left, y, right, y + h));
     y += h;
-    OverlayStyle::DrawHairline(cr, left, right, y + 0.5f * kCaptionGap * k, OverlayStyle::kBorder);
-    y += kCaptionGap * k;
+    OverlayStyle::DrawHairline(cr, left, right, y + 0.5f * m.captionGap * k, OverlayStyle::kBorder);
+    y += m.captionGap * k;
   }
-  const float lineH = kLineHeight * kBodySize * k;
+  const float lineH = m.lineHeight * kBodySize * k;
   for (const std::string& line : mLines)
   {
     g.DrawText(Style(kBodySize * k, OverlayStyle::kTextPrimary), line.c_str(),

@@ -98,7 +98,20 @@ TEST_F(MessageBoxTest, ALongMessageFitsTheEditorAndLinesBreakAtLineFeeds)
   EXPECT_EQ(box.GetLines().size(), 18u); // the final line feed makes no empty line
   EXPECT_TRUE(g->GetBounds().Contains(box.GetPanelRect()));
   EXPECT_TRUE(box.GetPanelRect().Contains(box.GetButtonRect()));
+  // At half size the box fills the editor in compact form instead of shrinking its text to a few
+  // pixels: the 13-unit body text stays at least 8 device pixels high.
+  EXPECT_GE(13.f * box.GetBoxScale() * g->GetTotalScale(), 8.f);
+
+  // A message that cannot fit at full size shrinks as a whole.
+  std::string tall;
+  for (int i = 0; i < 40; ++i)
+    tall += "Line " + std::to_string(i) + "\n";
+  auto full = MakeGraphics(mDelegate, 420, 400, 1.f);
+  box.SetAttached(full.get(), &mDelegate, kNoTag, "");
+  box.Show(tall.c_str(), "Tall", nullptr);
   EXPECT_LT(box.GetBoxScale(), 1.f);
+  EXPECT_TRUE(full->GetBounds().Contains(box.GetPanelRect()));
+  box.SetAttached(g.get(), &mDelegate, kNoTag, "");
 
   box.Show(
       "Line with an empty line after it\n\nand a very long line that cannot possibly fit into the width of "
