@@ -16,6 +16,8 @@ struct FftKernelSet
   // Indexed by log2(n), 1 ... 19; entry 0 is unused.
   Transform mForward[kFftMaxLog2 + 1];
   Transform mInverse[kFftMaxLog2 + 1];
+  // Forward transforms of n values whose upper n/2 are zero: that half is neither read nor needed.
+  Transform mForwardPadded[kFftMaxLog2 + 1];
   Multiply mMul;
   MultiplyTo mMulTo;
   MultiplyTo mMulAdd;

@@ -154,6 +154,20 @@ template <int N> void ForwardPass(double* x)
   ForEachTwiddlePair<N>([x](int j, Tw w) { ForwardStep(x + 2 * j, q2, w); });
 }
 
+// The first pass of a forward transform whose upper half is zero (c = d = 0): the first half stays.
+template <int N> void ForwardPaddedPass(double* x)
+{
+  constexpr std::ptrdiff_t q2 = N / 2;
+  ForEachTwiddlePair<N>(
+      [x](int j, Tw w)
+      {
+        double* p = x + 2 * j;
+        const V a = Ld(p), b = Ld(p + q2);
+        St(p + 2 * q2, Mul(AddI(a, b), w));
+        St(p + 3 * q2, MulConj(SubI(a, b), w));
+      });
+}
+
 template <int N> void InversePass(double* x)
 {
   constexpr std::ptrdiff_t q2 = N / 2;
@@ -282,6 +296,24 @@ template <int N> void Forward(double* x)
   }
 }
 
+template <int N> void ForwardPadded(double* x)
+{
+  if constexpr (N <= 16)
+  {
+    // Register kernels: zeroing the upper half costs nothing next to them.
+    for (int k = N; k < 2 * N; k += 2)
+      _mm_storeu_pd(x + k, _mm_setzero_pd());
+    Forward<N>(x);
+  }
+  else
+  {
+    ForwardPaddedPass<N>(x);
+    Forward<N / 2>(x);
+    Forward<N / 4>(x + N);
+    Forward<N / 4>(x + 3 * N / 2);
+  }
+}
+
 template <int N> void Inverse(double* x)
 {
   if constexpr (N == 2)
@@ -395,6 +427,7 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
   return FftKernelSet{"avx2",
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
+                      {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
                       &MulAvx2,
                       &MulToAvx2,
                       &MulAddAvx2,

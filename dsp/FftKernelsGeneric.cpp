@@ -155,6 +155,32 @@ template <int N> void Forward(double* x)
   }
 }
 
+// The forward transform of N values whose upper half is zero: the first pass has c = d = 0, so the
+// first half passes unchanged and the two upper quarters take only the twiddled a + i b and a - i b.
+template <int N> void ForwardPadded(double* x)
+{
+  if constexpr (N <= 4)
+  {
+    std::fill(x + N, x + 2 * N, 0.0);
+    Forward<N>(x);
+  }
+  else
+  {
+    constexpr int q = N / 4;
+    for (int j = 0; j < q; ++j)
+    {
+      double* p0 = x + 2 * j;
+      const Cx a = Load(p0), b = Load(p0 + 2 * q);
+      const Cx w = Twiddle<N>(j);
+      Store(p0 + 4 * q, Mul(AddI(a, b), w));
+      Store(p0 + 6 * q, MulConj(SubI(a, b), w));
+    }
+    Forward<N / 2>(x);
+    Forward<N / 4>(x + N);
+    Forward<N / 4>(x + 3 * N / 2);
+  }
+}
+
 template <int N> void Inverse(double* x)
 {
   if constexpr (N == 2)
@@ -226,6 +252,7 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
   return FftKernelSet{"generic",
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
+                      {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
                       &MulAdd,

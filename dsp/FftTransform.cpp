@@ -42,6 +42,13 @@ void FftTransform(double* buffer, int n, int inverse) noexcept
   (inverse ? kernels.mInverse : kernels.mForward)[log2n](buffer);
 }
 
+void FftForwardPadded(double* buffer, int n) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mForwardPadded[log2n](buffer);
+}
+
 void FftComplexMul(double* a, const double* b, int n) noexcept
 {
   if (ProductsApply(n)) FftActiveKernels().mMul(a, b, n);

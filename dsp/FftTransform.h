@@ -23,6 +23,11 @@ void FftInit();
 // n must be a power of two from 2 to 524288; for any other n the buffer is left unchanged.
 void FftTransform(double* buffer, int n, int inverse) noexcept;
 
+// The forward transform of n complex values of which the upper n/2 are zero, as a zero-padded block
+// is: buffer[n ... 2n - 1] (the doubles of that half) need not be written beforehand and are not
+// read; the result equals FftTransform(buffer, n, 0) on the padded block. Same sizes as FftTransform.
+void FftForwardPadded(double* buffer, int n) noexcept;
+
 // Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
 // 0 <= k < n. Requires FftInit.
 int FftPermuteIndex(int n, int k);

@@ -168,6 +168,34 @@ TEST_F(FftTest, RoundTripGivesNTimesTheInputAtEverySize)
   }
 }
 
+TEST_F(FftTest, PaddedForwardEqualsTheForwardTransformOfTheZeroPaddedBlock)
+{
+  // The upper half holds NaN: the padded transform must neither read it nor let it through.
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 65536; n *= 2)
+    {
+      std::vector<double> padded = RandomSignal(n, 31u + n);
+      std::fill(padded.begin() + n, padded.end(), 0.0);
+      std::vector<double> x = padded;
+      std::fill(x.begin() + n, x.end(), std::nan(""));
+      set->mForward[Log2(n)](padded.data());
+      set->mForwardPadded[Log2(n)](x.data());
+      for (int i = 0; i < 2 * n; ++i)
+        ASSERT_EQ(x[i], padded[i]) << "n = " << n << ", double " << i; // == : -0 and +0 alike
+    }
+  }
+  std::vector<double> x = RandomSignal(1024, 5u), reference = x;
+  std::fill(reference.begin() + 1024, reference.end(), 0.0);
+  FftTransform(reference.data(), 1024, 0);
+  FftForwardPadded(x.data(), 1024);
+  EXPECT_EQ(x, reference);
+  std::vector<double> unsupported = RandomSignal(6, 6u), copy = unsupported;
+  FftForwardPadded(unsupported.data(), 6);
+  EXPECT_EQ(unsupported, copy);
+}
+
 TEST_F(FftTest, LargeSizesAgreeWithAReferenceFft)
 {
   for (int n : {131072, 262144, 524288})
