@@ -175,6 +175,14 @@ double* Tail(SampleQueue& queue, std::int32_t samples) noexcept
   return queue.FrontSamples() + (queue.AvailableSamples() - samples);
 }
 
+// The first bytes of a queue as samples: in place when they lie in one piece, else copied to staging.
+const double* ReadBlock(const BlockQueue& queue, double* staging, std::int32_t bytes) noexcept
+{
+  if (const void* inPlace = queue.Peek(bytes)) return static_cast<const double*>(inPlace);
+  queue.CopyOut(staging, bytes);
+  return staging;
+}
+
 const double* Channel(const double* const* buffers, int c) noexcept
 {
   return buffers ? buffers[c] : nullptr;
@@ -505,14 +513,12 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
   {
     if (mOutput[c].AvailableSamples() >= wanted) break;
 
-    // The newest slot of the ring; the block is staged in the work area.
+    // The newest slot of the ring. Blocks are read where the queue holds them; only a block that
+    // spans two of the queue's pieces is staged in the work area first.
     AdvanceRing(c);
     const std::int32_t h = mHistoryPos[c];
     double* slot = mInputSpectra[c].data() + static_cast<std::size_t>(h) * slotDoubles;
-    double* staged = work;
-    double* stagedNext = work + slotDoubles; // the next channel's block, when one is read
-    mInput[c].CopyOut(staged, blockBytes);
-    mInput[c].Advance(blockBytes);
+    const double* block = ReadBlock(mInput[c], work, blockBytes);
 
     // Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
     bool shared = false;
@@ -520,9 +526,9 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     if (paired)
     {
       AdvanceRing(c + 1);
-      mInput[c + 1].CopyOut(stagedNext, blockBytes);
+      const double* next = ReadBlock(mInput[c + 1], work + slotDoubles, blockBytes);
+      signal = InterleaveBlock(slot, block, next, p);
       mInput[c + 1].Advance(blockBytes);
-      signal = InterleaveBlock(slot, staged, stagedNext, p);
     }
     else
     {
@@ -530,19 +536,23 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       if (sharedAllowed && c + 1 < mProcChannels && i < mImpulseChannels - 1 &&
           mInput[c + 1].Available() >= blockBytes)
       {
-        mInput[c + 1].CopyOut(stagedNext, blockBytes);
+        const double* next = ReadBlock(mInput[c + 1], work + slotDoubles, blockBytes);
         candidate = true;
         for (std::int32_t k = 0; k < p && candidate; ++k)
-          candidate = std::abs(stagedNext[k] - staged[k]) <= kInputSilence;
+          candidate = std::abs(next[k] - block[k]) <= kInputSilence;
         sharedAllowed = candidate; // a failed comparison ends the attempts for this call
       }
-      signal = InterleaveBlock(slot, staged, nullptr, p);
+      signal = InterleaveBlock(slot, block, nullptr, p);
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
+    mInput[c].Advance(blockBytes);
 
-    // Zero padding and transform; silent blocks under a silent list are neither.
-    if (signal || !silentList) std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
-    if (signal) FftTransform(slot, s, 0);
+    // The transform of the zero-padded block, which needs no padding written; silent blocks under a
+    // silent list are not transformed (and never read), without one they count as they stand.
+    if (signal)
+      FftForwardPadded(slot, s);
+    else if (!silentList)
+      std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
     const std::uint8_t blockFlag = !signal ? kSilent : (shared ? kSharedOnly : kSignal);
     if (silentList) mInputFlags[c][static_cast<std::size_t>(h)] = blockFlag;
 
@@ -586,13 +596,8 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       std::fill(work, work + slotDoubles, 0.0);
 
     // Overlap-add: the first half completes this block, the second half waits for the next.
-    double* out = mOutput[c].Append(nullptr, blockBytes) ? Tail(mOutput[c], p) : nullptr;
-    OverlapAdd<0>(out, mOverlap[c].data(), work, p);
-    if (paired || shared)
-    {
-      double* out1 = mOutput[c + 1].Append(nullptr, blockBytes) ? Tail(mOutput[c + 1], p) : nullptr;
-      OverlapAdd<1>(out1, mOverlap[c + 1].data(), work, p);
-    }
+    OverlapAdd<0>(mOutput[c].ExtendSamples(p), mOverlap[c].data(), work, p);
+    if (paired || shared) OverlapAdd<1>(mOutput[c + 1].ExtendSamples(p), mOverlap[c + 1].data(), work, p);
   }
 }
 

@@ -20,13 +20,14 @@ constexpr std::int32_t KnownBlockSize(std::int32_t n)
 }
 constexpr std::int32_t kLatencyAllowed = 1;
 
-// For k < n: the delay line's sample leaves for output[k] and input[k] takes its place. The line
-// belongs to the engine and overlaps neither the input nor the output.
-void ExchangeWithLine(double* __restrict line, const double* input, double* output, std::uint32_t n) noexcept
+// For k < n: blockOutput[k] leaves for output[k] and input[k] takes the line's place k. The line
+// belongs to the engine and overlaps neither the input nor the output; blockOutput may be the line.
+void ExchangeWithLine(double* line, const double* blockOutput, const double* input, double* output,
+                      std::uint32_t n) noexcept
 {
   for (std::uint32_t k = 0; k < n; ++k)
   {
-    const double y = line[k];
+    const double y = blockOutput[k];
     line[k] = input[k];
     output[k] = y;
   }
@@ -58,31 +59,36 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   for (int c = 0; c < kChannels; ++c)
   {
     mDelayLines[c].assign(n, 0.0);
-    mTransformBuffers[c].resize(2 * n);
-    mGainSpectra[c].resize(2 * n);
-    mLogSpectra[c].resize(2 * n);
-    mImpulses[c].assign(n, 0.0);
+    mPassTails[c].assign(n / 2, 0.0);
+    mShortBlocks[c].assign(n, 0.0);
   }
+  mBinGains.resize(n / 2 + 1);
+  mTransformBuffer.resize(2 * n);
+  mLogSpectrum.resize(2 * n);
   mCepstrumWork.resize(2 * n);
   mFoldWindow.resize(n);
-  mMagnitudes.resize(n);
   // log2 of every bin index of the gain law, a constant of N: computed here once, as the gain law
-  // would compute it in every block.
+  // would compute it in every design.
   mBinLog2.resize(n / 2 + 1);
   for (std::size_t k = 0; k <= n / 2; ++k)
     mBinLog2[k] = k == 0 ? 0.0 : std::log(static_cast<double>(k)) / kLn2;
 
   mSlope = 0.0;
   mLinearPhase = filterMode == 0;
+  mDesignValid = false;
+  mPassed[0] = mPassed[1] = false;
+  mPassTailDue[0] = mPassTailDue[1] = false;
+  mConvolverUnread = 0;
+  // Before the first block the output is the silent delay lines.
+  mBlockOutput[0] = mDelayLines[0].data();
+  mBlockOutput[1] = mDelayLines[1].data();
 
   // Starting impulse: a unit impulse, in the middle of the block for linear phase.
-  const std::size_t unitAt = mLinearPhase ? n / 2 : 0;
-  for (int c = 0; c < kChannels; ++c)
-    mImpulses[c][unitAt] = 1.0;
-  mImpulseBuffer.SetNumChannels(2);
+  mImpulseBuffer.SetNumChannels(1);
   if (mImpulseBuffer.SetLength(blockSize) != blockSize) throw std::bad_alloc();
-  for (int c = 0; c < kChannels; ++c)
-    std::copy(mImpulses[c].begin(), mImpulses[c].end(), mImpulseBuffer.mChannelData[c].begin());
+  std::vector<double>& impulse = mImpulseBuffer.mChannelData[0];
+  std::fill(impulse.begin(), impulse.end(), 0.0);
+  impulse[mLinearPhase ? n / 2 : 0] = 1.0;
   mConvolver.SetImpulse(mImpulseBuffer, 0, KnownBlockSize(blockSize), 0, 0, kLatencyAllowed, true);
 
   // One silent block through the convolver brings its queues and work area to their working size here,
@@ -100,17 +106,18 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
 void FftTiltEngine::FreeBuffers() noexcept
 {
   mEnabled = false;
+  mBlockOutput[0] = mBlockOutput[1] = nullptr;
   for (int c = 0; c < kChannels; ++c)
   {
     FftDoubleArray().swap(mDelayLines[c]);
-    FftDoubleArray().swap(mTransformBuffers[c]);
-    FftDoubleArray().swap(mGainSpectra[c]);
-    FftDoubleArray().swap(mLogSpectra[c]);
-    FftDoubleArray().swap(mImpulses[c]);
+    FftDoubleArray().swap(mPassTails[c]);
+    FftDoubleArray().swap(mShortBlocks[c]);
   }
+  FftDoubleArray().swap(mBinGains);
+  FftDoubleArray().swap(mTransformBuffer);
+  FftDoubleArray().swap(mLogSpectrum);
   FftDoubleArray().swap(mCepstrumWork);
   FftDoubleArray().swap(mFoldWindow);
-  FftDoubleArray().swap(mMagnitudes);
   FftDoubleArray().swap(mBinLog2);
 }
 
@@ -118,33 +125,108 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
                                    int channels) noexcept
 {
   if (!mEnabled || (channels != 1 && channels != 2) || static_cast<std::int32_t>(frames) <= 0) return;
-  double* lines[kChannels] = {mDelayLines[0].data(), mDelayLines[1].data()};
   const std::int32_t n = mBlockSize;
   std::uint32_t i = 0;
   while (i < frames)
   {
     if (mWritePos >= n)
     {
-      ProcessFrame(lines, lines, n);
+      ProcessFrame();
       mWritePos = 0;
     }
-    // Every input sample leaves the delay line exactly N samples after it entered.
+    // Every input sample leaves exactly N samples after it entered.
     const std::uint32_t run = std::min<std::uint32_t>(frames - i, static_cast<std::uint32_t>(n - mWritePos));
     // Channel by channel, which reads every input sample before the output sample at the same
     // position is written, so an output may be its own input.
-    ExchangeWithLine(lines[0] + mWritePos, inputs[0] + i, outputs[0] + i, run);
+    ExchangeWithLine(mDelayLines[0].data() + mWritePos, mBlockOutput[0] + mWritePos, inputs[0] + i,
+                     outputs[0] + i, run);
     if (channels == 2)
-      ExchangeWithLine(lines[1] + mWritePos, inputs[1] + i, outputs[1] + i, run);
+      ExchangeWithLine(mDelayLines[1].data() + mWritePos, mBlockOutput[1] + mWritePos, inputs[1] + i,
+                       outputs[1] + i, run);
     else
-      std::fill_n(lines[1] + mWritePos, run, 0.0);
+      std::fill_n(mDelayLines[1].data() + mWritePos, run, 0.0);
     mWritePos += static_cast<std::int32_t>(run);
     i += run;
   }
 }
 
-void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, std::int32_t frames) noexcept
+bool FftTiltEngine::DesignIsCurrent() const noexcept
+{
+  // A NaN setting never compares equal: such a design is made again in every block, as it always was.
+  return mDesignValid && mSlope == mDesignedSlope && mCenterFrequency == mDesignedCenterFrequency &&
+         mLimitSpectrum == mDesignedLimitSpectrum && mChannelSelect == mDesignedChannelSelect;
+}
+
+void FftTiltEngine::ProcessFrame() noexcept
+{
+  const std::int32_t n = mBlockSize;
+  // The previous block's output has been read out; the convolver may reuse its place.
+  if (mConvolverUnread > 0) mConvolver.Advance(mConvolverUnread);
+  mConvolverUnread = 0;
+
+  if (!DesignIsCurrent()) Design();
+
+  // Convolve the block, both channels in one transform; an unfiltered channel enters as silence.
+  const double* lines[kChannels] = {mDelayLines[0].data(), mDelayLines[1].data()};
+  const double* convolverInput[kChannels] = {mPassed[0] ? nullptr : lines[0], mPassed[1] ? nullptr : lines[1]};
+  mConvolver.Add(convolverInput, n, kChannels);
+  const std::int32_t ready = std::min(mConvolver.Avail(n, true), n);
+  double* const* convolved = mConvolver.GetOutput();
+  double* wet[kChannels];
+  if (ready == n && convolved[0] && convolved[1])
+  {
+    wet[0] = convolved[0];
+    wet[1] = convolved[1];
+    mConvolverUnread = n;
+  }
+  else
+  {
+    // Fewer samples than a block (only when the convolver's queues could not grow): the block keeps
+    // its length, silence first.
+    for (int c = 0; c < kChannels; ++c)
+    {
+      wet[c] = mShortBlocks[c].data();
+      const std::int32_t available = ready > 0 && convolved[c] ? ready : 0;
+      std::fill(wet[c], wet[c] + (n - available), 0.0);
+      if (available > 0) std::copy(convolved[c], convolved[c] + available, wet[c] + (n - available));
+    }
+    mConvolver.Advance(std::max(ready, 0));
+  }
+  for (int c = 0; c < kChannels; ++c)
+  {
+    AddPassedInput(c, lines[c], wet[c]);
+    mBlockOutput[c] = wet[c];
+  }
+}
+
+void FftTiltEngine::AddPassedInput(int c, const double* input, double* output) noexcept
+{
+  // An unfiltered channel is the input delayed by the impulse's centre: N/2 for linear phase, the
+  // first part of which falls into the next block, and 0 for minimum phase.
+  const std::int32_t n = mBlockSize, delay = mLinearPhase ? n / 2 : 0;
+  double* tail = mPassTails[c].data();
+  if (mPassTailDue[c])
+    for (std::int32_t k = 0; k < delay; ++k)
+      output[k] += tail[k];
+  mPassTailDue[c] = false;
+  if (!mPassed[c]) return;
+  for (std::int32_t k = delay; k < n; ++k)
+    output[k] += input[k - delay];
+  if (delay > 0)
+  {
+    std::copy(input + (n - delay), input + n, tail);
+    mPassTailDue[c] = true;
+  }
+}
+
+void FftTiltEngine::Design() noexcept
 {
   const std::int32_t bigN = mBlockSize, half = bigN / 2;
+  mDesignValid = true;
+  mDesignedSlope = mSlope;
+  mDesignedCenterFrequency = mCenterFrequency;
+  mDesignedLimitSpectrum = mLimitSpectrum;
+  mDesignedChannelSelect = mChannelSelect;
 
   // The pivot bin: the bin of the centre frequency, at least bin 1.
   const double binWidth = mSampleRate * 0.5 / half;
@@ -153,114 +235,94 @@ void FftTiltEngine::ProcessFrame(double* const* inputs, double* const* outputs, 
     pivot = 1.0;
   const double pivotLog2 = std::log(pivot) / kLn2;
 
-  // Gain law, limit, channel select, both spectra real and even; the unit-gain factor.
-  double gainSum = 0.0;
+  // Gain law and limit; bin 0 gets the gain of bin 1 through its log2 of 0.
+  double* gains = mBinGains.data();
   const double* binLog2 = mBinLog2.data();
+  bool flat = true;
   for (std::int32_t k = 0; k <= half; ++k)
   {
     const double g = std::exp2((binLog2[k] - pivotLog2) * mSlope / 6.0);
-    const double f = (g < 1.0 || !mLimitSpectrum) ? g : 1.0;
-    const double a = (mChannelSelect == 0 || mChannelSelect == 1) ? f : 1.0;
-    const double b = (mChannelSelect == 0 || mChannelSelect == 2) ? f : 1.0;
-    gainSum += (a + b) / 2.0;
-    const double gains[kChannels] = {a, b};
-    for (int c = 0; c < kChannels; ++c)
-    {
-      double* spectrum = mGainSpectra[c].data();
-      spectrum[2 * k] = gains[c];
-      spectrum[2 * k + 1] = 0.0;
-      if (k > 0 && k < half)
-      {
-        spectrum[2 * (bigN - k)] = gains[c];
-        spectrum[2 * (bigN - k) + 1] = 0.0;
-      }
-    }
+    gains[k] = (g < 1.0 || !mLimitSpectrum) ? g : 1.0;
+    flat = flat && gains[k] == 1.0;
   }
+
+  // Channel select; a channel with a gain of 1 in every bin passes unfiltered.
+  const bool filters0 = mChannelSelect == 0 || mChannelSelect == 1;
+  const bool filters1 = mChannelSelect == 0 || mChannelSelect == 2;
+  mPassed[0] = !filters0 || flat;
+  mPassed[1] = !filters1 || flat;
+
+  // The unit-gain factor: the mean over bins 0 ... N/2 of both channels' gains.
+  double gainSum = 0.0;
+  for (std::int32_t k = 0; k <= half; ++k)
+    gainSum += ((filters0 ? gains[k] : 1.0) + (filters1 ? gains[k] : 1.0)) / 2.0;
   mUnitGainFactor = gainSum / (half + 1);
 
-  // Both channels usually get the same gains (both filtered, or neither): the second channel's
-  // design then gives exactly the first's numbers, so it is copied instead of computed again.
-  const std::size_t spectrumBytes = 2 * static_cast<std::size_t>(bigN) * sizeof(double);
-  const bool sameGains = std::memcmp(mGainSpectra[0].data(), mGainSpectra[1].data(), spectrumBytes) == 0;
-  const int designed = sameGains ? 1 : kChannels;
+  // Nothing to convolve when neither channel is filtered.
+  if (mPassed[0] && mPassed[1]) return;
+  double* impulse = mImpulseBuffer.mChannelData[0].data();
+  if (mLinearPhase)
+    DesignLinearPhase(impulse);
+  else
+    DesignMinimumPhase(impulse);
+  mConvolver.UpdateImpulse(mImpulseBuffer, 0, KnownBlockSize(bigN), 0, 0, kLatencyAllowed, true);
+}
 
-  // "NP": same magnitudes, minimum phase.
-  if (!mLinearPhase)
-  {
-    for (int c = 0; c < designed; ++c)
-    {
-      double* gain = mGainSpectra[c].data();
-      double* logSpectrum = mLogSpectra[c].data();
-      double* magnitudes = mMagnitudes.data();
-      for (std::int32_t k = 0; k < bigN; ++k)
-      {
-        magnitudes[k] = std::hypot(gain[2 * k], gain[2 * k + 1]);
-        logSpectrum[2 * k] = std::log(magnitudes[k]);
-        logSpectrum[2 * k + 1] = 0.0;
-      }
-      MakeMinimumPhase(logSpectrum, bigN, mFoldWindow.data());
-      for (std::int32_t k = 0; k < bigN; ++k)
-      {
-        const double phase = logSpectrum[2 * k + 1];
-        const double magnitude = magnitudes[k];
-        gain[2 * k] = magnitude * std::cos(phase);
-        gain[2 * k + 1] = -magnitude * std::sin(phase);
-      }
-    }
-    if (sameGains)
-    {
-      std::copy(mLogSpectra[0].begin(), mLogSpectra[0].end(), mLogSpectra[1].begin());
-      std::copy(mGainSpectra[0].begin(), mGainSpectra[0].end(), mGainSpectra[1].begin());
-    }
-  }
-
-  // To the time domain; "LP" rotates by N/2 so the zero-phase impulse becomes causal. The rotation
-  // writes each tap straight to its place, without a temporary array.
+void FftTiltEngine::DesignLinearPhase(double* impulse) noexcept
+{
+  // The gains as a real, even spectrum in the FFT's order, scaled by 1/N, to the time domain; the
+  // zero-phase impulse is rotated by N/2 to become causal, symmetric around sample N/2.
+  const std::int32_t bigN = mBlockSize, half = bigN / 2;
   const std::int32_t* order = FftPermuteTable(bigN);
   const double scale = 1.0 / bigN;
-  const std::int32_t rotation = mLinearPhase ? half : 0;
-  for (int c = 0; c < designed; ++c)
+  const double* gains = mBinGains.data();
+  double* transform = mTransformBuffer.data();
+  for (std::int32_t k = 0; k <= half; ++k)
   {
-    const double* gain = mGainSpectra[c].data();
-    double* transform = mTransformBuffers[c].data();
-    for (std::int32_t k = 0; k < bigN; ++k)
+    const double value = gains[k] * scale;
+    transform[2 * order[k]] = value;
+    transform[2 * order[k] + 1] = 0.0;
+    if (k > 0 && k < half)
     {
-      transform[2 * order[k]] = gain[2 * k] * scale;
-      transform[2 * order[k] + 1] = gain[2 * k + 1] * scale;
+      transform[2 * order[bigN - k]] = value;
+      transform[2 * order[bigN - k] + 1] = 0.0;
     }
-    FftTransform(transform, bigN, 1);
-    // Sample j goes to (j + rotation) mod N.
-    double* impulse = mImpulses[c].data();
-    for (std::int32_t j = 0; j < bigN - rotation; ++j)
-      impulse[j + rotation] = transform[2 * j];
-    for (std::int32_t j = bigN - rotation; j < bigN; ++j)
-      impulse[j + rotation - bigN] = transform[2 * j];
   }
-  if (sameGains)
+  FftTransform(transform, bigN, 1);
+  // Sample j goes to (j + N/2) mod N.
+  for (std::int32_t j = 0; j < half; ++j)
   {
-    std::copy(mTransformBuffers[0].begin(), mTransformBuffers[0].end(), mTransformBuffers[1].begin());
-    std::copy(mImpulses[0].begin(), mImpulses[0].end(), mImpulses[1].begin());
+    impulse[j + half] = transform[2 * j];
+    impulse[j] = transform[2 * (j + half)];
   }
+}
 
-  // Swap the impulses under the running convolution.
-  for (int c = 0; c < kChannels; ++c)
-    std::copy(mImpulses[c].begin(), mImpulses[c].end(), mImpulseBuffer.mChannelData[c].begin());
-  mConvolver.UpdateImpulse(mImpulseBuffer, 0, KnownBlockSize(bigN), 0, 0, kLatencyAllowed, true);
-
-  // Convolve the block (both channels, separately even when equal); keep the block length when
-  // fewer samples come back.
-  mConvolver.Add(inputs, frames, kChannels);
-  const std::int32_t ready = std::min(mConvolver.Avail(frames, true), frames);
-  double* const* convolved = mConvolver.GetOutput();
-  for (int c = 0; c < kChannels; ++c)
+void FftTiltEngine::DesignMinimumPhase(double* impulse) noexcept
+{
+  // Same magnitudes, minimum phase: the log magnitudes folded through the cepstrum give ln|G| - i theta;
+  // the spectrum |G| (cos theta - i sin theta), scaled by 1/N in the FFT's order, goes to the time domain.
+  const std::int32_t bigN = mBlockSize, half = bigN / 2;
+  const double* gains = mBinGains.data();
+  double* logSpectrum = mLogSpectrum.data();
+  for (std::int32_t k = 0; k < bigN; ++k)
   {
-    std::fill(outputs[c], outputs[c] + (frames - ready), 0.0);
-    if (convolved[c])
-      std::copy(convolved[c], convolved[c] + ready, outputs[c] + (frames - ready));
-    else
-      std::fill(outputs[c] + (frames - ready), outputs[c] + frames, 0.0);
+    logSpectrum[2 * k] = std::log(std::abs(gains[k <= half ? k : bigN - k]));
+    logSpectrum[2 * k + 1] = 0.0;
   }
-  mConvolver.Advance(ready);
+  MakeMinimumPhase(logSpectrum, bigN, mFoldWindow.data());
+  const std::int32_t* order = FftPermuteTable(bigN);
+  const double scale = 1.0 / bigN;
+  double* transform = mTransformBuffer.data();
+  for (std::int32_t k = 0; k < bigN; ++k)
+  {
+    const double phase = logSpectrum[2 * k + 1];
+    const double magnitude = std::abs(gains[k <= half ? k : bigN - k]);
+    transform[2 * order[k]] = magnitude * std::cos(phase) * scale;
+    transform[2 * order[k] + 1] = -magnitude * std::sin(phase) * scale;
+  }
+  FftTransform(transform, bigN, 1);
+  for (std::int32_t j = 0; j < bigN; ++j)
+    impulse[j] = transform[2 * j];
 }
 
 void FftTiltEngine::MakeMinimumPhase(double* x, int n, double* window) noexcept

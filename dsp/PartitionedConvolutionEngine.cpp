@@ -63,6 +63,7 @@ std::int32_t PartitionedConvolutionEngine::SetImpulse(const ImpulseBuffer& impul
                                                       bool keepChannels)
 {
   mFeedSilence = true;
+  mPassThrough = false;
   while (!mStages.empty())
     mStages.pop_back();
   Walk(impulse, maxFftSize, knownBlockSize, maxLength, offset, latencyAllowed,
@@ -129,17 +130,30 @@ void PartitionedConvolutionEngine::Add(const double* const* buffers, std::int32_
 std::int32_t PartitionedConvolutionEngine::Avail(std::int32_t wanted, bool noSharedInput) noexcept
 {
   if (mStages.empty()) return 0;
+  const int channels = std::min(mChannels, 2);
+
+  // A single stage's output is the sum: it is read where the stage holds it, unless earlier sums still
+  // wait in the engine's own queues (they come first).
+  mPassThrough = mStages.size() == 1 && mStages.front()->mLeadSilence == 0 && channels >= 1 &&
+                 mStages.front()->mProcChannels >= channels && mOutput[0].AvailableBytes() == 0 &&
+                 mOutput[1].AvailableBytes() == 0;
+  if (mPassThrough)
+  {
+    ConvolutionEngine& stage = *mStages.front();
+    return std::min(wanted, stage.Avail(wanted, noSharedInput));
+  }
+
   std::int32_t ready = wanted;
   for (const auto& stage : mStages)
     ready = std::min(ready, stage->Avail(wanted + stage->mLeadSilence, noSharedInput) - stage->mLeadSilence);
 
-  const int channels = std::min(mChannels, 2);
   if (ready > 0)
   {
+    // The first stage's samples are written into the reserved region, every further stage's added.
     double* sum[2] = {nullptr, nullptr};
     for (int c = 0; c < channels; ++c)
-      if (mOutput[c].Append(nullptr, ready * kSampleBytes))
-        sum[c] = mOutput[c].FrontSamples() + (mOutput[c].AvailableSamples() - ready);
+      sum[c] = mOutput[c].ExtendSamples(ready);
+    bool first = true;
     for (const auto& stage : mStages)
     {
       if (stage->mLeadSilence > 0)
@@ -148,12 +162,24 @@ std::int32_t PartitionedConvolutionEngine::Avail(std::int32_t wanted, bool noSha
         stage->mLeadSilence = 0;
       }
       double* const* parts = stage->GetOutput();
-      for (int c = 0; c < std::min(channels, stage->mProcChannels); ++c)
+      for (int c = 0; c < channels; ++c)
       {
-        if (!sum[c] || !parts[c]) continue;
-        for (std::int32_t n = 0; n < ready; ++n)
-          sum[c][n] += parts[c][n];
+        if (!sum[c]) continue;
+        const double* part = c < stage->mProcChannels ? parts[c] : nullptr;
+        if (first)
+        {
+          if (part)
+            std::copy(part, part + ready, sum[c]);
+          else
+            std::fill(sum[c], sum[c] + ready, 0.0);
+        }
+        else if (part)
+        {
+          for (std::int32_t n = 0; n < ready; ++n)
+            sum[c][n] += part[n];
+        }
       }
+      first = false;
       stage->Advance(ready);
     }
   }
@@ -162,13 +188,20 @@ std::int32_t PartitionedConvolutionEngine::Avail(std::int32_t wanted, bool noSha
 
 double* const* PartitionedConvolutionEngine::GetOutput() noexcept
 {
+  double* const* stageOutput = mPassThrough ? mStages.front()->GetOutput() : nullptr;
   for (int c = 0; c < std::min(mChannels, 2); ++c)
-    mOutputPtrs[c] = mOutput[c].FrontSamples();
+    mOutputPtrs[c] = stageOutput ? stageOutput[c] : mOutput[c].FrontSamples();
   return mOutputPtrs;
 }
 
 void PartitionedConvolutionEngine::Advance(std::int32_t samples) noexcept
 {
+  if (mChannels <= 0) return;
+  if (mPassThrough)
+  {
+    mStages.front()->Advance(samples);
+    return;
+  }
   for (int c = 0; c < std::min(mChannels, 2); ++c)
     mOutput[c].Consume(samples * kSampleBytes);
 }
@@ -180,4 +213,5 @@ void PartitionedConvolutionEngine::Reset() noexcept
   mOutput[0].Empty();
   mOutput[1].Empty();
   mFeedSilence = true;
+  mPassThrough = false;
 }

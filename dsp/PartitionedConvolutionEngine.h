@@ -77,4 +77,5 @@ private:
   double* mOutputPtrs[2] = {nullptr, nullptr};
   std::int32_t mChannels = 2;
   bool mFeedSilence = true; // the next Add feeds the stages' leading silence and offsets
+  bool mPassThrough = false; // the last Avail left the sum in the single stage's own output
 };

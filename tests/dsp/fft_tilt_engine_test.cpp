@@ -60,10 +60,24 @@ std::vector<std::complex<double>> SpectrumOf(const double* impulse, int n)
   return spectrum;
 }
 
+double PeakOf(const Signal& x)
+{
+  double peak = 0;
+  for (double v : x)
+    peak = std::max(peak, std::abs(v));
+  return peak;
+}
+
 // The gain law: (max(k, 1) / pivot)^(slope / 6).
 double LawGain(int k, double pivot, double slope)
 {
   return std::pow(std::max(k, 1) / pivot, slope / 6.0);
+}
+
+// The impulse of the current design, which every filtered channel is convolved with.
+const double* Impulse(const FftTiltEngine& engine)
+{
+  return engine.mImpulseBuffer.mChannelData[0].data();
 }
 
 int Latency(const FftTiltEngine& engine)
@@ -174,9 +188,12 @@ TEST(FftTiltEngineTest, UnitGainFactorOfTheWorkedExample)
   DesignOneBlock(engine);
   EXPECT_NEAR(engine.mUnitGainFactor, 1651.4 / 129.0, 1e-9);
   EXPECT_NEAR(engine.mUnitGainFactor, 12.80155, 1e-5);
-  EXPECT_NEAR(engine.mGainSpectra[0][0], 0.2, 1e-12);
-  EXPECT_NEAR(engine.mGainSpectra[0][2 * 7], 7.0 / 5.0, 1e-12);
-  EXPECT_NEAR(engine.mGainSpectra[1][2 * (256 - 7)], 7.0 / 5.0, 1e-12);
+  EXPECT_NEAR(engine.mBinGains[0], 0.2, 1e-12);
+  EXPECT_NEAR(engine.mBinGains[7], 7.0 / 5.0, 1e-12);
+  // The impulse carries the gains in both halves of its spectrum.
+  const auto spectrum = SpectrumOf(Impulse(engine), 256);
+  EXPECT_NEAR(std::abs(spectrum[7]), 7.0 / 5.0, 1e-12);
+  EXPECT_NEAR(std::abs(spectrum[256 - 7]), 7.0 / 5.0, 1e-12);
 }
 
 struct DesignCase
@@ -208,21 +225,23 @@ TEST_P(TiltDesignTest, ImpulseMagnitudesFollowTheGainLaw)
 
   const int n = engine.mBlockSize;
   const double pivot = std::max(1.0, std::trunc(p.centre / (44100.0 / n)));
-  for (int c = 0; c < 2; ++c)
+  // Both channels are filtered, by the one design.
+  EXPECT_FALSE(engine.mPassed[0]);
+  EXPECT_FALSE(engine.mPassed[1]);
   {
-    const double* impulse = engine.mImpulses[c].data();
+    const double* impulse = Impulse(engine);
     const auto spectrum = SpectrumOf(impulse, n);
     for (int k = 0; k <= n / 2; ++k)
       ASSERT_NEAR(std::abs(spectrum[k]), LawGain(k, pivot, p.slope),
                   1e-9 * LawGain(k, pivot, p.slope) + 1e-12)
-          << "channel " << c << ", bin " << k;
+          << "bin " << k;
     // The tilt per octave around the pivot: 20 log10(2) / 6 x slope, about 1.0034 x slope dB.
     const int k = static_cast<int>(pivot);
     const double perOctave = 20.0 * std::log10(std::abs(spectrum[2 * k]) / std::abs(spectrum[k]));
     EXPECT_NEAR(perOctave, 1.00343 * p.slope, 1e-4);
     // The inverse transform gave a real impulse.
     for (int j = 0; j < n; ++j)
-      ASSERT_NEAR(engine.mTransformBuffers[c][2 * j + 1], 0.0, 1e-12);
+      ASSERT_NEAR(engine.mTransformBuffer[2 * j + 1], 0.0, 1e-12);
 
     if (p.mode == kLP)
     {
@@ -240,13 +259,15 @@ TEST_P(TiltDesignTest, ImpulseMagnitudesFollowTheGainLaw)
     linear.mSlope = p.slope;
     linear.mCenterFrequency = p.centre;
     DesignOneBlock(linear);
+    const double* minimum = Impulse(engine);
+    const double* centred = Impulse(linear);
     double minimumEnergy = 0, linearEnergy = 0, total = 0;
     for (int j = 0; j < n; ++j)
-      total += engine.mImpulses[0][j] * engine.mImpulses[0][j];
+      total += minimum[j] * minimum[j];
     for (int j = 0; j < n; ++j)
     {
-      minimumEnergy += engine.mImpulses[0][j] * engine.mImpulses[0][j];
-      linearEnergy += linear.mImpulses[0][j] * linear.mImpulses[0][j];
+      minimumEnergy += minimum[j] * minimum[j];
+      linearEnergy += centred[j] * centred[j];
       ASSERT_GE(minimumEnergy, linearEnergy - 1e-9 * total) << "sample " << j;
     }
   }
@@ -273,7 +294,7 @@ TEST(FftTiltEngineTest, LimitSpectrumKeepsTheBoostedSideAtUnity)
     DesignOneBlock(engine);
     for (int k = 1; k <= 128; ++k)
     {
-      const double gain = engine.mGainSpectra[0][2 * k];
+      const double gain = engine.mBinGains[k];
       const bool boosted = slope > 0 ? k > 5 : k < 5;
       if (boosted || k == 5)
         EXPECT_DOUBLE_EQ(gain, 1.0) << "slope " << slope << ", bin " << k;
@@ -382,9 +403,8 @@ class TiltSharedDesignTest : public ::testing::TestWithParam<QualityMode>
 {
 };
 
-// When both channels get the same gains, the second channel's design is the first one's copied; it
-// must be exactly the design that the full computation gives that channel, which channel select 2
-// (only the second channel filtered) runs on its own.
+// Both channels share one design: with both filtered it must be exactly the design that a channel gets
+// on its own (channel select 2 filters only the second channel).
 TEST_P(TiltSharedDesignTest, EqualsTheDesignOfTheChannelOnItsOwn)
 {
   const auto [quality, mode] = GetParam();
@@ -399,22 +419,29 @@ TEST_P(TiltSharedDesignTest, EqualsTheDesignOfTheChannelOnItsOwn)
   alone.mChannelSelect = 2;
   DesignOneBlock(shared);
   DesignOneBlock(alone);
-  const auto same = [](const FftDoubleArray& a, const FftDoubleArray& b)
+  EXPECT_FALSE(shared.mPassed[0] || shared.mPassed[1]);
+  EXPECT_TRUE(alone.mPassed[0]);
+  EXPECT_FALSE(alone.mPassed[1]);
+  const auto same = [](const auto& a, const auto& b)
   { return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0; };
-  EXPECT_TRUE(same(shared.mImpulses[1], alone.mImpulses[1]));
-  EXPECT_TRUE(same(shared.mImpulses[0], shared.mImpulses[1]));
-  EXPECT_TRUE(same(shared.mTransformBuffers[1], alone.mTransformBuffers[1]));
-  EXPECT_TRUE(same(shared.mGainSpectra[1], alone.mGainSpectra[1]));
+  EXPECT_TRUE(same(shared.mImpulseBuffer.mChannelData[0], alone.mImpulseBuffer.mChannelData[0]));
+  EXPECT_TRUE(same(shared.mTransformBuffer, alone.mTransformBuffer));
+  EXPECT_TRUE(same(shared.mBinGains, alone.mBinGains));
   if (mode == kNP)
   {
-    EXPECT_TRUE(same(shared.mLogSpectra[1], alone.mLogSpectra[1]));
+    EXPECT_TRUE(same(shared.mLogSpectrum, alone.mLogSpectrum));
   }
 
-  // The convolved output of the second channel is the same as well.
+  // The convolved output of the second channel is the same to rounding. Not to the bit: both channels
+  // run through one complex transform, and where the first channel is unfiltered it enters that
+  // transform as silence instead of as a signal, which changes the rounding of the second channel's half.
   const Signal left = Noise(static_cast<std::size_t>(3 * shared.mBlockSize), 4u),
                right = Noise(left.size(), 5u);
   const std::vector<Signal> a = RunBlocks(shared, left, right), b = RunBlocks(alone, left, right);
-  EXPECT_EQ(a[1], b[1]);
+  const double peak = PeakOf(a[1]);
+  ASSERT_GT(peak, 0.1);
+  for (std::size_t i = 0; i < a[1].size(); ++i)
+    ASSERT_NEAR(a[1][i], b[1][i], 1e-12 * peak) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,7 +493,7 @@ TEST(FftTiltEngineTest, SettingsTakeEffectAtTheNextBlockWithoutReset)
   const double* later[2] = {in.data() + 3 * n, in.data() + 3 * n};
   double* laterOut[2] = {out.data() + 3 * n, out.data() + 3 * n};
   engine.ProcessBuffers(later, laterOut, n + 1, 2); // designs the block holding samples 2N ... 3N - 1
-  EXPECT_LT(engine.mGainSpectra[0][2 * 100], 0.5);
+  EXPECT_LT(engine.mBinGains[100], 0.5);
   // Blocks designed flat leave delayed by N; the block designed after the change leaves tilted.
   for (int i = n; i < 3 * n; ++i)
     ASSERT_NEAR(out[static_cast<std::size_t>(i)], in[static_cast<std::size_t>(i - n)], 1e-12) << i;
