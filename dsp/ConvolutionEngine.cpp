@@ -1,11 +1,11 @@
 #include "dsp/ConvolutionEngine.h"
 
+#include "dsp/ConvolutionKernels.h"
 #include "dsp/FftTransform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <new>
 
 namespace
@@ -18,156 +18,6 @@ constexpr double kImpulseSilence = 1e-15;
 // Input blocks whose values all stay within this are not transformed; also the tolerance within which
 // two channels count as carrying the same input.
 constexpr double kInputSilence = 1e-12;
-
-// Two doubles, and the matching mask, as portable GCC vectors (SSE2 on the x86-64 baseline).
-typedef double Double2 __attribute__((vector_size(16)));
-typedef long long Mask2 __attribute__((vector_size(16)));
-
-constexpr double kSmallestKept = 0x1p-54;
-constexpr double kLargestFinite = 1.7976931348623157e308;
-
-inline Double2 Load2(const double* p) noexcept
-{
-  Double2 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store2(double* p, Double2 v) noexcept
-{
-  std::memcpy(p, &v, sizeof v);
-}
-
-// Lanes I and J of the four lanes of a and b in turn (GCC and clang spell the built-in apart).
-template <int I, int J> inline Double2 Shuffle2(Double2 a, Double2 b) noexcept
-{
-#if defined(__clang__)
-  return __builtin_shufflevector(a, b, I, J);
-#else
-  return __builtin_shuffle(a, b, Mask2{I, J});
-#endif
-}
-
-inline Double2 Abs2(Double2 v) noexcept
-{
-  return (Double2)((Mask2)v & Mask2{0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL});
-}
-
-// Keeps v when it is finite and |v| >= 2^-54 (a biased exponent of 969 ... 2046), else +0: keeps
-// subnormal numbers out of the transforms and turns infinities and NaN into silence.
-inline double Flush(double v) noexcept
-{
-  const double magnitude = std::abs(v);
-  return (magnitude >= kSmallestKept && magnitude <= kLargestFinite) ? v : 0.0;
-}
-
-inline Double2 Flush2(Double2 v) noexcept
-{
-  // Written with SSE2 operations: as a vector expression, GCC turns the mask into a select per lane
-  // through general-purpose registers.
-  const __m128d magnitude = (__m128d)Abs2(v);
-  const __m128d keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(kSmallestKept)),
-                                  _mm_cmple_pd(magnitude, _mm_set1_pd(kLargestFinite)));
-  return (Double2)_mm_and_pd((__m128d)v, keep);
-}
-
-template <bool HasIm>
-bool InterleaveBlockLoop(double* slot, const double* re, const double* im, std::int32_t p) noexcept
-{
-  // Whether any value is loud is the same question as whether the largest one is, without a chain of
-  // maxima from one pair to the next.
-  const Double2 silence = {kInputSilence, kInputSilence};
-  Mask2 loud = {0, 0};
-  std::int32_t k = 0;
-  for (; k + 2 <= p; k += 2)
-  {
-    const Double2 x = Flush2(Load2(re + k));
-    const Double2 y = HasIm ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
-    loud |= (Abs2(x) > silence) | (Abs2(y) > silence);
-    Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
-    Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
-  }
-  bool signal = loud[0] != 0 || loud[1] != 0;
-  for (; k < p; ++k)
-  {
-    slot[2 * k] = Flush(re[k]);
-    slot[2 * k + 1] = HasIm ? Flush(im[k]) : 0.0;
-    signal = signal || std::abs(slot[2 * k]) > kInputSilence || std::abs(slot[2 * k + 1]) > kInputSilence;
-  }
-  return signal;
-}
-
-// slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]) or 0 without im, for k < p. Returns whether any
-// stored value lies outside +-kInputSilence.
-bool InterleaveBlock(double* slot, const double* re, const double* im, std::int32_t p) noexcept
-{
-  return im ? InterleaveBlockLoop<true>(slot, re, im, p) : InterleaveBlockLoop<false>(slot, re, im, p);
-}
-
-// One impulse partition: part[2k] = flush(scale re[k]), part[2k + 1] = flush(scale im[k]) or 0 without
-// im, for k < count; peakRe and peakIm receive the largest |re[k]| and |im[k]| (before scaling, 0
-// without im) as a running std::max from 0 would find them.
-template <bool HasIm>
-void ScaleInterleaveLoop(double* part, const double* re, const double* im, std::int64_t count, double scale,
-                         double& peakRe, double& peakIm) noexcept
-{
-  Double2 peak0 = {0.0, 0.0};
-  Double2 peak1 = {0.0, 0.0};
-  const Double2 scale2 = {scale, scale};
-  std::int64_t k = 0;
-  for (; k + 2 <= count; k += 2)
-  {
-    const Double2 x = Load2(re + k);
-    const Double2 y = HasIm ? Load2(im + k) : Double2{0.0, 0.0};
-    peak0 = peak0 < Abs2(x) ? Abs2(x) : peak0;
-    peak1 = peak1 < Abs2(y) ? Abs2(y) : peak1;
-    const Double2 sx = Flush2(scale2 * x);
-    const Double2 sy = HasIm ? Flush2(scale2 * y) : Double2{0.0, 0.0};
-    Store2(part + 2 * k, Shuffle2<0, 2>(sx, sy));
-    Store2(part + 2 * k + 2, Shuffle2<1, 3>(sx, sy));
-  }
-  double a = std::max(peak0[0], peak0[1]);
-  double b = std::max(peak1[0], peak1[1]);
-  for (; k < count; ++k)
-  {
-    const double x = re[k];
-    const double y = HasIm ? im[k] : 0.0;
-    a = std::max(a, std::abs(x));
-    b = std::max(b, std::abs(y));
-    part[2 * k] = Flush(scale * x);
-    part[2 * k + 1] = HasIm ? Flush(scale * y) : 0.0;
-  }
-  peakRe = a;
-  peakIm = b;
-}
-
-void ScaleInterleave(double* part, const double* re, const double* im, std::int64_t count, double scale,
-                     double& peakRe, double& peakIm) noexcept
-{
-  if (im)
-    ScaleInterleaveLoop<true>(part, re, im, count, scale, peakRe, peakIm);
-  else
-    ScaleInterleaveLoop<false>(part, re, im, count, scale, peakRe, peakIm);
-}
-
-// Overlap-add of one part (0 real, 1 imaginary) of a block result w of 2p complex values:
-// out[n] = w[n] + overlap[n] (skipped without out), then overlap[n] = w[p + n].
-template <int Part> void OverlapAdd(double* out, double* overlap, const double* w, std::int32_t p) noexcept
-{
-  std::int32_t n = 0;
-  for (; n + 2 <= p; n += 2)
-  {
-    const Double2 head = Shuffle2<Part, Part + 2>(Load2(w + 2 * n), Load2(w + 2 * n + 2));
-    const Double2 tail = Shuffle2<Part, Part + 2>(Load2(w + 2 * (p + n)), Load2(w + 2 * (p + n) + 2));
-    if (out) Store2(out + n, head + Load2(overlap + n));
-    Store2(overlap + n, tail);
-  }
-  for (; n < p; ++n)
-  {
-    if (out) out[n] = w[2 * n + Part] + overlap[n];
-    overlap[n] = w[2 * (p + n) + Part];
-  }
-}
 
 // Pointer to the last samples of a queue, just appended.
 double* Tail(SampleQueue& queue, std::int32_t samples) noexcept
@@ -304,7 +154,7 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
       double* part = spectra.data() + 2 * static_cast<std::size_t>(v) * s;
       double a = 0, b = 0;
       if (!paired || static_cast<std::size_t>(position + count) <= paired->size())
-        ScaleInterleave(part, own.data() + position, paired ? paired->data() + position : nullptr, count,
+        ConvolutionActiveKernels().mScaleInterleave(part, own.data() + position, paired ? paired->data() + position : nullptr, count,
                         scale, a, b);
       else
         for (std::int64_t k = 0; k < count; ++k)
@@ -315,8 +165,8 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
           const double im = at < paired->size() ? (*paired)[at] : 0.0;
           a = std::max(a, std::abs(re));
           b = std::max(b, std::abs(im));
-          part[2 * k] = Flush(scale * re);
-          part[2 * k + 1] = Flush(scale * im);
+          part[2 * k] = ConvolutionFlush(scale * re);
+          part[2 * k + 1] = ConvolutionFlush(scale * im);
         }
       std::fill(part + 2 * count, part + 2 * static_cast<std::size_t>(s), 0.0);
       if (a > kImpulseSilence || b > kImpulseSilence)
@@ -508,6 +358,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
   const bool silentList = partitions >= 1 && mInputFlags[c].size() == static_cast<std::size_t>(partitions);
   const bool useImpulseFlags = mImpulseFlags[i].size() == static_cast<std::size_t>(partitions);
   double* work = mWork.data();
+  const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
 
   while (mInput[c].Available() >= blockBytes)
   {
@@ -527,7 +378,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     {
       AdvanceRing(c + 1);
       const double* next = ReadBlock(mInput[c + 1], work + slotDoubles, blockBytes);
-      signal = InterleaveBlock(slot, block, next, p);
+      signal = kernels.mInterleave(slot, block, next, p, kInputSilence);
       mInput[c + 1].Advance(blockBytes);
     }
     else
@@ -542,7 +393,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
           candidate = std::abs(next[k] - block[k]) <= kInputSilence;
         sharedAllowed = candidate; // a failed comparison ends the attempts for this call
       }
-      signal = InterleaveBlock(slot, block, nullptr, p);
+      signal = kernels.mInterleave(slot, block, nullptr, p, kInputSilence);
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
     mInput[c].Advance(blockBytes);
@@ -596,8 +447,11 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       std::fill(work, work + slotDoubles, 0.0);
 
     // Overlap-add: the first half completes this block, the second half waits for the next.
-    OverlapAdd<0>(mOutput[c].ExtendSamples(p), mOverlap[c].data(), work, p);
-    if (paired || shared) OverlapAdd<1>(mOutput[c + 1].ExtendSamples(p), mOverlap[c + 1].data(), work, p);
+    if (paired || shared)
+      kernels.mOverlapAdd(mOutput[c].ExtendSamples(p), mOverlap[c].data(), mOutput[c + 1].ExtendSamples(p),
+                          mOverlap[c + 1].data(), work, p);
+    else
+      kernels.mOverlapAdd(mOutput[c].ExtendSamples(p), mOverlap[c].data(), nullptr, nullptr, work, p);
   }
 }
 

@@ -21,13 +21,21 @@ constexpr std::int32_t KnownBlockSize(std::int32_t n)
 constexpr std::int32_t kLatencyAllowed = 1;
 
 // For k < n: blockOutput[k] leaves for output[k] and input[k] takes the line's place k. The line
-// belongs to the engine and overlaps neither the input nor the output; blockOutput may be the line.
+// belongs to the engine and overlaps neither the input nor the output; blockOutput may be the line, and
+// output may be the input.
 void ExchangeWithLine(double* line, const double* blockOutput, const double* input, double* output,
                       std::uint32_t n) noexcept
 {
+  if (blockOutput != line)
+  {
+    // The input is taken before the output is written over it.
+    std::copy_n(input, n, line);
+    std::copy_n(blockOutput, n, output);
+    return;
+  }
   for (std::uint32_t k = 0; k < n; ++k)
   {
-    const double y = blockOutput[k];
+    const double y = line[k];
     line[k] = input[k];
     output[k] = y;
   }
