@@ -114,6 +114,7 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
     }
     if (clear)
     {
+      mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
       for (int s = 0; s < 2; ++s)
       {
         mInput[s].Clear();
@@ -181,6 +182,7 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
     }
   }
   mWork.resize(4 * static_cast<std::size_t>(s));
+  if (mSilence.size() < static_cast<std::size_t>(p)) mSilence.assign(static_cast<std::size_t>(p), 0.0);
   mProductInputs.resize(static_cast<std::size_t>(partitions));
   mProductPartitions.resize(static_cast<std::size_t>(partitions));
   return p;
@@ -240,9 +242,72 @@ void ConvolutionEngine::InitLayout(std::int32_t channels) noexcept
   }
 }
 
+void ConvolutionEngine::AddInPlace(const double* const* buffers, std::int32_t frames,
+                                   std::int32_t channels) noexcept
+{
+  if (channels < 1 || channels > 2 || mFftSize <= 0)
+  {
+    Add(buffers, frames, channels);
+    return;
+  }
+  QueueBorrowed();
+  if (channels != mProcChannels) InitLayout(channels);
+  const std::int32_t p = mFftSize / 2;
+  bool borrow = frames > 0 && frames % p == 0 && PartitionCount() > 0 && mImpulseLength > 0 &&
+                mSilence.size() >= static_cast<std::size_t>(p);
+  for (int c = 0; c < channels && borrow; ++c)
+    borrow = !mInputSpectra[c].empty() && !mOverlap[c].empty() && mInput[c].Available() == 0;
+  if (!borrow)
+  {
+    Add(buffers, frames, channels);
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    mBorrowed[c] = Channel(buffers, c);
+    mBorrowedUsed[c] = 0;
+  }
+  mBorrowedBytes = frames * kSampleBytes;
+}
+
+void ConvolutionEngine::QueueBorrowed() noexcept
+{
+  if (mBorrowedBytes == 0) return;
+  for (int c = 0; c < std::min(mProcChannels, 2); ++c)
+  {
+    const std::int32_t rest = mBorrowedBytes - mBorrowedUsed[c];
+    if (rest > 0) mInput[c].Add(mBorrowed[c] ? mBorrowed[c] + mBorrowedUsed[c] / kSampleBytes : nullptr, rest);
+  }
+  mBorrowed[0] = mBorrowed[1] = nullptr;
+  mBorrowedBytes = 0;
+  mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
+}
+
+std::int32_t ConvolutionEngine::InputBytes(int c) const noexcept
+{
+  return mInput[c].Available() + (mBorrowedBytes - mBorrowedUsed[c]);
+}
+
+const double* ConvolutionEngine::FrontBlock(int c, double* staging, std::int32_t bytes) const noexcept
+{
+  // Queued input comes first; borrowed input is taken only once the queue is empty, and always in whole
+  // blocks.
+  if (mInput[c].Available() > 0) return ReadBlock(mInput[c], staging, bytes);
+  return mBorrowed[c] ? mBorrowed[c] + mBorrowedUsed[c] / kSampleBytes : mSilence.data();
+}
+
+void ConvolutionEngine::ConsumeBlock(int c, std::int32_t bytes) noexcept
+{
+  if (mInput[c].Available() > 0)
+    mInput[c].Advance(bytes);
+  else
+    mBorrowedUsed[c] += bytes;
+}
+
 void ConvolutionEngine::Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept
 {
   if (channels < 1 || channels > 2) return;
+  QueueBorrowed();
   frames = std::max<std::int32_t>(frames, 0);
   if (mFftSize <= 0)
   {
@@ -318,6 +383,14 @@ std::int32_t ConvolutionEngine::MinAvailable() const noexcept
 
 std::int32_t ConvolutionEngine::Avail(std::int32_t wanted, bool noSharedInput) noexcept
 {
+  const std::int32_t available = ProcessBlocks(wanted, noSharedInput);
+  // Nothing the caller handed over in place is read after this call.
+  QueueBorrowed();
+  return available;
+}
+
+std::int32_t ConvolutionEngine::ProcessBlocks(std::int32_t wanted, bool noSharedInput) noexcept
+{
   if (mFftSize <= 0) return mOutput[0].AvailableSamples();
   if (mProcChannels <= 0) return wanted;
   const std::size_t workSize = 4 * static_cast<std::size_t>(mFftSize);
@@ -340,7 +413,7 @@ std::int32_t ConvolutionEngine::Avail(std::int32_t wanted, bool noSharedInput) n
       continue;
     }
     const bool paired = mImpulseChannels == 1 && c + 1 < mProcChannels && !mInputSpectra[c + 1].empty() &&
-                        !mOverlap[c + 1].empty() && mInput[c].Available() == mInput[c + 1].Available() &&
+                        !mOverlap[c + 1].empty() && InputBytes(c) == InputBytes(c + 1) &&
                         mOutput[c].AvailableBytes() == mOutput[c + 1].AvailableBytes();
     ProcessChannel(c, paired, wanted, noSharedInput);
     c += paired ? 2 : 1;
@@ -360,16 +433,16 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
   double* work = mWork.data();
   const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
 
-  while (mInput[c].Available() >= blockBytes)
+  while (InputBytes(c) >= blockBytes)
   {
     if (mOutput[c].AvailableSamples() >= wanted) break;
 
-    // The newest slot of the ring. Blocks are read where the queue holds them; only a block that
-    // spans two of the queue's pieces is staged in the work area first.
+    // The newest slot of the ring. Blocks are read where they are held; only a block that spans two of
+    // the queue's pieces is staged in the work area first.
     AdvanceRing(c);
     const std::int32_t h = mHistoryPos[c];
     double* slot = mInputSpectra[c].data() + static_cast<std::size_t>(h) * slotDoubles;
-    const double* block = ReadBlock(mInput[c], work, blockBytes);
+    const double* block = FrontBlock(c, work, blockBytes);
 
     // Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
     bool shared = false;
@@ -377,17 +450,17 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     if (paired)
     {
       AdvanceRing(c + 1);
-      const double* next = ReadBlock(mInput[c + 1], work + slotDoubles, blockBytes);
+      const double* next = FrontBlock(c + 1, work + slotDoubles, blockBytes);
       signal = kernels.mInterleave(slot, block, next, p, kInputSilence);
-      mInput[c + 1].Advance(blockBytes);
+      ConsumeBlock(c + 1, blockBytes);
     }
     else
     {
       bool candidate = false;
       if (sharedAllowed && c + 1 < mProcChannels && i < mImpulseChannels - 1 &&
-          mInput[c + 1].Available() >= blockBytes)
+          InputBytes(c + 1) >= blockBytes)
       {
-        const double* next = ReadBlock(mInput[c + 1], work + slotDoubles, blockBytes);
+        const double* next = FrontBlock(c + 1, work + slotDoubles, blockBytes);
         candidate = true;
         for (std::int32_t k = 0; k < p && candidate; ++k)
           candidate = std::abs(next[k] - block[k]) <= kInputSilence;
@@ -396,7 +469,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       signal = kernels.mInterleave(slot, block, nullptr, p, kInputSilence);
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
-    mInput[c].Advance(blockBytes);
+    ConsumeBlock(c, blockBytes);
 
     // The transform of the zero-padded block, which needs no padding written; silent blocks under a
     // silent list are not transformed (and never read), without one they count as they stand.
@@ -411,7 +484,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     std::uint8_t required = kSignal;
     if (shared)
     {
-      mInput[c + 1].Advance(blockBytes);
+      ConsumeBlock(c + 1, blockBytes);
       AdvanceRing(c + 1);
       const std::int32_t h1 = mHistoryPos[c + 1];
       std::copy(slot, slot + slotDoubles,
@@ -494,6 +567,7 @@ void ConvolutionEngine::PadOutput(std::int32_t samples, std::int32_t channels) n
 
 void ConvolutionEngine::Reset() noexcept
 {
+  mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
   for (int slot = 0; slot < 2; ++slot)
   {
     mHistoryPos[slot] = 0;

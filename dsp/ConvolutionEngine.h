@@ -43,6 +43,11 @@ public:
   // or any pointer in it, may be null: read as zeros. A changed channel count starts a new layout.
   void Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
 
+  // As Add, but whole blocks are read where the caller keeps them instead of being queued: buffers
+  // must stay unchanged until the next Avail, which queues whatever it leaves unread. Falls back to
+  // Add when the samples are not a whole number of blocks or input is already queued.
+  void AddInPlace(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
   // Processes complete input blocks until every channel holds at least wanted output samples or no
   // block is left; noSharedInput forbids shared mode. Returns the output samples available on every
   // channel (may exceed wanted). FFT mode before the first Add returns wanted.
@@ -77,11 +82,16 @@ private:
   friend class PartitionedConvolutionEngine;
 
   void InitLayout(std::int32_t channels) noexcept;
+  std::int32_t ProcessBlocks(std::int32_t wanted, bool noSharedInput) noexcept;
   void AddDirect(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
   void ProcessChannel(int channel, bool paired, std::int32_t wanted, bool noSharedInput) noexcept;
   std::int32_t MinAvailable() const noexcept;
   void AdvanceRing(int channel) noexcept;
   bool RingMatchesNextChannel(int channel, std::int32_t newestSlot) const noexcept;
+  std::int32_t InputBytes(int channel) const noexcept;
+  const double* FrontBlock(int channel, double* staging, std::int32_t bytes) const noexcept;
+  void ConsumeBlock(int channel, std::int32_t bytes) noexcept;
+  void QueueBorrowed() noexcept;
 
   // Flags of partitions and input blocks.
   static constexpr std::uint8_t kSilent = 0;
@@ -106,6 +116,12 @@ private:
   // The (input spectrum, partition spectrum) pairs of one block's products, B entries each.
   std::vector<const double*> mProductInputs;
   std::vector<const double*> mProductPartitions;
+  // Input handed to AddInPlace: per channel its first sample (null: silence) and the bytes of it read
+  // so far; the same count of bytes for every channel. It follows whatever the queues hold.
+  const double* mBorrowed[2] = {nullptr, nullptr};
+  std::int32_t mBorrowedBytes = 0;
+  std::int32_t mBorrowedUsed[2] = {0, 0};
+  FftDoubleArray mSilence; // P zeros: the block of a channel handed over as absent
   double* mOutputPtrs[2] = {nullptr, nullptr};
   // Set by the partitioned engine: this stage's first impulse sample, counted from the partitioned
   // engine's offset (its output is delayed by that much), and leading silence still to be discarded.

@@ -177,7 +177,7 @@ void FftTiltEngine::ProcessFrame() noexcept
   // Convolve the block, both channels in one transform; an unfiltered channel enters as silence.
   const double* lines[kChannels] = {mDelayLines[0].data(), mDelayLines[1].data()};
   const double* convolverInput[kChannels] = {mPassed[0] ? nullptr : lines[0], mPassed[1] ? nullptr : lines[1]};
-  mConvolver.Add(convolverInput, n, kChannels);
+  mConvolver.AddInPlace(convolverInput, n, kChannels);
   const std::int32_t ready = std::min(mConvolver.Avail(n, true), n);
   double* const* convolved = mConvolver.GetOutput();
   double* wet[kChannels];

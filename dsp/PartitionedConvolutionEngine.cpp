@@ -105,6 +105,18 @@ std::int32_t PartitionedConvolutionEngine::GetLatency() const noexcept
 void PartitionedConvolutionEngine::Add(const double* const* buffers, std::int32_t frames,
                                        std::int32_t channels) noexcept
 {
+  AddToStages(buffers, frames, channels, false);
+}
+
+void PartitionedConvolutionEngine::AddInPlace(const double* const* buffers, std::int32_t frames,
+                                              std::int32_t channels) noexcept
+{
+  AddToStages(buffers, frames, channels, true);
+}
+
+void PartitionedConvolutionEngine::AddToStages(const double* const* buffers, std::int32_t frames,
+                                               std::int32_t channels, bool inPlace) noexcept
+{
   mChannels = channels;
   const bool feedSilence = mFeedSilence;
   mFeedSilence = false;
@@ -114,14 +126,14 @@ void PartitionedConvolutionEngine::Add(const double* const* buffers, std::int32_
     ConvolutionEngine& stage = *mStages[k];
     if (!feedSilence)
     {
-      stage.Add(buffers, frames, channels);
+      inPlace ? stage.AddInPlace(buffers, frames, channels) : stage.Add(buffers, frames, channels);
       continue;
     }
     // Leading silence shifts the block boundaries of the middle stages, so that their transforms fall
     // into other calls than those of their neighbours; Avail discards it again.
     stage.mLeadSilence = (k > 0 && k + 1 < count) ? stage.mFftSize / 8 : 0;
     if (stage.mLeadSilence > 0) stage.Add(nullptr, stage.mLeadSilence, channels);
-    stage.Add(buffers, frames, channels);
+    inPlace ? stage.AddInPlace(buffers, frames, channels) : stage.Add(buffers, frames, channels);
     // The section's contribution starts at its place in the impulse.
     stage.PadOutput(stage.mStageOffset, channels);
   }

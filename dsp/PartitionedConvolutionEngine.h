@@ -46,6 +46,10 @@ public:
   // As ConvolutionEngine::Add; channels is 1 or 2.
   void Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
 
+  // As Add, but the stages read whole blocks where the caller keeps them (ConvolutionEngine::AddInPlace):
+  // buffers must stay unchanged until the next Avail.
+  void AddInPlace(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
   // Sums the stages' new output and returns the samples available, at most wanted.
   std::int32_t Avail(std::int32_t wanted, bool noSharedInput) noexcept;
 
@@ -68,6 +72,9 @@ public:
   }
 
 private:
+  void AddToStages(const double* const* buffers, std::int32_t frames, std::int32_t channels,
+                   bool inPlace) noexcept;
+
   template <typename StageStep>
   static void Walk(const ImpulseBuffer& impulse, std::int32_t maxFftSize, std::int32_t knownBlockSize,
                    std::int32_t maxLength, std::int32_t offset, std::int32_t latencyAllowed, StageStep step);
