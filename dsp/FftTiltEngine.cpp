@@ -1,6 +1,7 @@
 #include "dsp/FftTiltEngine.h"
 
 #include "dsp/FftTransform.h"
+#include "dsp/TiltGainLaw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,12 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   mBinLog2.resize(n / 2 + 1);
   for (std::size_t k = 0; k <= n / 2; ++k)
     mBinLog2[k] = k == 0 ? 0.0 : std::log(static_cast<double>(k)) / kLn2;
+  // Which bin the FFT's order puts at each position, folded onto 0 ... N/2 (the spectra are even), so
+  // that a design fills its transform buffer in order.
+  mFoldedBinAt.resize(n);
+  const std::int32_t* order = FftPermuteTable(blockSize);
+  for (std::int32_t k = 0; k < blockSize; ++k)
+    mFoldedBinAt[static_cast<std::size_t>(order[k])] = std::min(k, blockSize - k);
 
   mSlope = 0.0;
   mLinearPhase = filterMode == 0;
@@ -127,6 +134,7 @@ void FftTiltEngine::FreeBuffers() noexcept
   FftDoubleArray().swap(mCepstrumWork);
   FftDoubleArray().swap(mFoldWindow);
   FftDoubleArray().swap(mBinLog2);
+  std::vector<std::int32_t>().swap(mFoldedBinAt);
 }
 
 void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* outputs, std::uint32_t frames,
@@ -244,27 +252,20 @@ void FftTiltEngine::Design() noexcept
   const double pivotLog2 = std::log(pivot) / kLn2;
 
   // Gain law and limit; bin 0 gets the gain of bin 1 through its log2 of 0.
-  double* gains = mBinGains.data();
-  const double* binLog2 = mBinLog2.data();
-  bool flat = true;
-  for (std::int32_t k = 0; k <= half; ++k)
-  {
-    const double g = std::exp2((binLog2[k] - pivotLog2) * mSlope / 6.0);
-    gains[k] = (g < 1.0 || !mLimitSpectrum) ? g : 1.0;
-    flat = flat && gains[k] == 1.0;
-  }
+  const TiltGainLawResult law =
+      TiltGainLaw(mBinGains.data(), mBinLog2.data(), half + 1, pivotLog2, mSlope, mLimitSpectrum);
 
   // Channel select; a channel with a gain of 1 in every bin passes unfiltered.
   const bool filters0 = mChannelSelect == 0 || mChannelSelect == 1;
   const bool filters1 = mChannelSelect == 0 || mChannelSelect == 2;
-  mPassed[0] = !filters0 || flat;
-  mPassed[1] = !filters1 || flat;
+  mPassed[0] = !filters0 || law.flat;
+  mPassed[1] = !filters1 || law.flat;
 
-  // The unit-gain factor: the mean over bins 0 ... N/2 of both channels' gains.
-  double gainSum = 0.0;
-  for (std::int32_t k = 0; k <= half; ++k)
-    gainSum += ((filters0 ? gains[k] : 1.0) + (filters1 ? gains[k] : 1.0)) / 2.0;
-  mUnitGainFactor = gainSum / (half + 1);
+  // The unit-gain factor: the mean over bins 0 ... N/2 of both channels' gains, an unfiltered channel
+  // counting with 1 in every bin.
+  const double bins = half + 1;
+  const int filtered = (filters0 ? 1 : 0) + (filters1 ? 1 : 0);
+  mUnitGainFactor = filtered == 2 ? law.sum / bins : (filtered == 1 ? (law.sum + bins) / 2.0 / bins : 1.0);
 
   // Nothing to convolve when neither channel is filtered.
   if (mPassed[0] && mPassed[1]) return;
@@ -281,20 +282,14 @@ void FftTiltEngine::DesignLinearPhase(double* impulse) noexcept
   // The gains as a real, even spectrum in the FFT's order, scaled by 1/N, to the time domain; the
   // zero-phase impulse is rotated by N/2 to become causal, symmetric around sample N/2.
   const std::int32_t bigN = mBlockSize, half = bigN / 2;
-  const std::int32_t* order = FftPermuteTable(bigN);
   const double scale = 1.0 / bigN;
   const double* gains = mBinGains.data();
+  const std::int32_t* binAt = mFoldedBinAt.data();
   double* transform = mTransformBuffer.data();
-  for (std::int32_t k = 0; k <= half; ++k)
+  for (std::int32_t position = 0; position < bigN; ++position)
   {
-    const double value = gains[k] * scale;
-    transform[2 * order[k]] = value;
-    transform[2 * order[k] + 1] = 0.0;
-    if (k > 0 && k < half)
-    {
-      transform[2 * order[bigN - k]] = value;
-      transform[2 * order[bigN - k] + 1] = 0.0;
-    }
+    transform[2 * position] = gains[binAt[position]] * scale;
+    transform[2 * position + 1] = 0.0;
   }
   FftTransform(transform, bigN, 1);
   // Sample j goes to (j + N/2) mod N.

@@ -26,6 +26,7 @@
 #include "dsp/PartitionedConvolutionEngine.h"
 
 #include <cstdint>
+#include <vector>
 
 // Block size N per "Quality" value ("Low", "Eco", "Medium", "High", "Max").
 inline constexpr std::int32_t kQualityBlockSizes[5] = {256, 512, 1024, 2048, 4096};
@@ -77,6 +78,7 @@ public:
   FftDoubleArray mCepstrumWork;    // N complex
   FftDoubleArray mFoldWindow;      // N
   FftDoubleArray mBinLog2;         // N/2 + 1: log2 of each bin index of the gain law (0 for bin 0)
+  std::vector<std::int32_t> mFoldedBinAt; // N: the bin at each position of the FFT's order, 0 ... N/2
   FftDoubleArray mPassTails[2];    // "LP", N/2 per channel: the part of an unfiltered block still due
   FftDoubleArray mShortBlocks[2];  // N per channel: a block's output when the convolver has less
   double mSlope = 0.0;             // dB per octave, -6 ... +6
