@@ -511,20 +511,26 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
           partitionsBase + static_cast<std::size_t>(v) * slotDoubles;
       ++products;
     }
-    if (products > 0)
+    // Back to the time domain and overlap-add: the first half completes this block, the second half
+    // waits for the next. A single product goes through the transform and into the outputs in one.
+    const bool both = paired || shared;
+    double* out = mOutput[c].ExtendSamples(p);
+    double* out1 = both ? mOutput[c + 1].ExtendSamples(p) : nullptr;
+    double* overlap1 = both ? mOverlap[c + 1].data() : nullptr;
+    if (products == 1)
+    {
+      FftInverseProductOverlapAdd(work, mProductInputs[0], mProductPartitions[0], s, out, mOverlap[c].data(),
+                                  out1, overlap1);
+      continue;
+    }
+    if (products > 1)
     {
       FftComplexMulSum(work, mProductInputs.data(), mProductPartitions.data(), products, s);
       FftTransform(work, s, 1);
     }
     else
       std::fill(work, work + slotDoubles, 0.0);
-
-    // Overlap-add: the first half completes this block, the second half waits for the next.
-    if (paired || shared)
-      kernels.mOverlapAdd(mOutput[c].ExtendSamples(p), mOverlap[c].data(), mOutput[c + 1].ExtendSamples(p),
-                          mOverlap[c + 1].data(), work, p);
-    else
-      kernels.mOverlapAdd(mOutput[c].ExtendSamples(p), mOverlap[c].data(), nullptr, nullptr, work, p);
+    kernels.mOverlapAdd(out, mOverlap[c].data(), out1, overlap1, work, p);
   }
 }
 

@@ -18,6 +18,15 @@ struct FftKernelSet
   Transform mInverse[kFftMaxLog2 + 1];
   // Forward transforms of n values whose upper n/2 are zero: that half is neither read nor needed.
   Transform mForwardPadded[kFftMaxLog2 + 1];
+  // Inverse transforms of the bin-by-bin product of two spectra, into dest (which may be either).
+  using ProductTransform = void (*)(double* dest, const double* a, const double* b);
+  ProductTransform mInverseProduct[kFftMaxLog2 + 1];
+  // The same into work, then overlap-added as a convolution block: for k < n/2, out[k] = Re work[k] +
+  // overlap[k] (out may be null), overlap[k] = Re work[n/2 + k]; likewise the imaginary parts with out1
+  // and overlap1 when overlap1 is given. work may hold other values afterwards.
+  using ProductOverlapAdd = void (*)(double* work, const double* a, const double* b, double* out,
+                                     double* overlap, double* out1, double* overlap1);
+  ProductOverlapAdd mInverseProductOverlapAdd[kFftMaxLog2 + 1];
   Multiply mMul;
   MultiplyTo mMulTo;
   MultiplyTo mMulAdd;

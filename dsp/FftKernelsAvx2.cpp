@@ -314,20 +314,39 @@ template <int N> void ForwardPadded(double* x)
   }
 }
 
-template <int N> void Inverse(double* x)
+// The inverse transform of x in place, or, with Product, of the bin-by-bin product of a and b written
+// to x (a and b may be x): the products are formed as the register kernels at the bottom of the
+// recursion load their values, so they are never stored on their own.
+template <bool Product> inline V LoadIn(const double* x, const double* a, const double* b, std::ptrdiff_t at)
+{
+  if constexpr (Product)
+  {
+    const V y = Ld(b + at);
+    return Mul(Ld(a + at), Split(y));
+  }
+  else
+  {
+    (void)a;
+    (void)b;
+    return Ld(x + at);
+  }
+}
+
+template <int N, bool Product> void InverseFrom(double* x, const double* a, const double* b)
 {
   if constexpr (N == 2)
-    Forward<2>(x);
+    St(x, Butterfly2(LoadIn<Product>(x, a, b, 0)));
   else if constexpr (N == 4)
   {
-    V r0 = Ld(x), r1 = Ld(x + 4);
+    V r0 = LoadIn<Product>(x, a, b, 0), r1 = LoadIn<Product>(x, a, b, 4);
     Inverse4(r0, r1);
     St(x, r0);
     St(x + 4, r1);
   }
   else if constexpr (N == 8)
   {
-    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    V r0 = LoadIn<Product>(x, a, b, 0), r1 = LoadIn<Product>(x, a, b, 4);
+    V r2 = LoadIn<Product>(x, a, b, 8), r3 = LoadIn<Product>(x, a, b, 12);
     Inverse8(r0, r1, r2, r3);
     St(x, r0);
     St(x + 4, r1);
@@ -336,8 +355,10 @@ template <int N> void Inverse(double* x)
   }
   else if constexpr (N == 16)
   {
-    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
-    V r4 = Ld(x + 16), r5 = Ld(x + 20), r6 = Ld(x + 24), r7 = Ld(x + 28);
+    V r0 = LoadIn<Product>(x, a, b, 0), r1 = LoadIn<Product>(x, a, b, 4);
+    V r2 = LoadIn<Product>(x, a, b, 8), r3 = LoadIn<Product>(x, a, b, 12);
+    V r4 = LoadIn<Product>(x, a, b, 16), r5 = LoadIn<Product>(x, a, b, 20);
+    V r6 = LoadIn<Product>(x, a, b, 24), r7 = LoadIn<Product>(x, a, b, 28);
     Inverse8(r0, r1, r2, r3);
     Inverse4(r4, r5);
     Inverse4(r6, r7);
@@ -354,11 +375,87 @@ template <int N> void Inverse(double* x)
   }
   else
   {
-    Inverse<N / 2>(x);
-    Inverse<N / 4>(x + N);
-    Inverse<N / 4>(x + 3 * N / 2);
+    InverseFrom<N / 2, Product>(x, a, b);
+    InverseFrom<N / 4, Product>(x + N, a + N, b + N);
+    InverseFrom<N / 4, Product>(x + 3 * N / 2, a + 3 * N / 2, b + 3 * N / 2);
     InversePass<N>(x);
   }
+}
+
+template <int N> void Inverse(double* x)
+{
+  InverseFrom<N, false>(x, x, x);
+}
+
+template <int N> void InverseProduct(double* dest, const double* a, const double* b)
+{
+  InverseFrom<N, true>(dest, a, b);
+}
+
+// The real and imaginary parts of the two complex values of v: the low half of the result holds the
+// real parts, the high half the imaginary ones.
+inline void SplitParts(V v, __m128d& re, __m128d& im)
+{
+  const V parted = _mm256_permute4x64_pd(v, 0xD8); // r0 r1 i0 i1
+  re = _mm256_castpd256_pd128(parted);
+  im = _mm256_extractf128_pd(parted, 1);
+}
+
+// out[n] = head[n] + overlap[n] (not written without out), then overlap[n] = tail[n], for two n.
+inline void OverlapAddTwo(double* out, double* overlap, __m128d head, __m128d tail)
+{
+  if (out) _mm_storeu_pd(out, _mm_add_pd(head, _mm_loadu_pd(overlap)));
+  _mm_storeu_pd(overlap, tail);
+}
+
+// The inverse transform of the product a x b of N values, overlap-added: its first half, the real parts
+// plus overlap, goes to out, the imaginary parts plus overlap1 to out1, and its second half replaces the
+// overlaps. The last pass of the transform writes these straight from its registers.
+template <int N>
+void InverseProductOverlapAdd(double* work, const double* a, const double* b, double* out, double* overlap,
+                              double* out1, double* overlap1)
+{
+  if constexpr (N < 32)
+  {
+    // Sizes without a pass of their own: the transform, then the overlap-add.
+    InverseFrom<N, true>(work, a, b);
+    for (int n = 0; n < N / 2; ++n)
+    {
+      if (out) out[n] = work[2 * n] + overlap[n];
+      overlap[n] = work[2 * (N / 2 + n)];
+      if (!overlap1) continue;
+      if (out1) out1[n] = work[2 * n + 1] + overlap1[n];
+      overlap1[n] = work[2 * (N / 2 + n) + 1];
+    }
+    return;
+  }
+  InverseFrom<N / 2, true>(work, a, b);
+  InverseFrom<N / 4, true>(work + N, a + N, b + N);
+  InverseFrom<N / 4, true>(work + 3 * N / 2, a + 3 * N / 2, b + 3 * N / 2);
+  constexpr std::ptrdiff_t q2 = N / 2; // a quarter, in doubles
+  constexpr int quarter = N / 4;
+  ForEachTwiddlePair<N>(
+      [=](int j, Tw w)
+      {
+        const double* p = work + 2 * j;
+        const V s0 = Ld(p), s1 = Ld(p + q2);
+        const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
+        const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
+        // Values j and j + 1 of each quarter: the first two quarters complete the block, the last two
+        // are its tail.
+        __m128d re[4], im[4];
+        SplitParts(_mm256_add_pd(s0, sum), re[0], im[0]);
+        SplitParts(SubI(s1, diff), re[1], im[1]);
+        SplitParts(_mm256_sub_pd(s0, sum), re[2], im[2]);
+        SplitParts(AddI(s1, diff), re[3], im[3]);
+        OverlapAddTwo(out ? out + j : nullptr, overlap + j, re[0], re[2]);
+        OverlapAddTwo(out ? out + quarter + j : nullptr, overlap + quarter + j, re[1], re[3]);
+        if (overlap1)
+        {
+          OverlapAddTwo(out1 ? out1 + j : nullptr, overlap1 + j, im[0], im[2]);
+          OverlapAddTwo(out1 ? out1 + quarter + j : nullptr, overlap1 + quarter + j, im[1], im[3]);
+        }
+      });
 }
 
 // Bin-by-bin products, two complex values per register (n is even).
@@ -428,6 +525,8 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
+                      {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
+                      {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       &MulAvx2,
                       &MulToAvx2,
                       &MulAddAvx2,

@@ -247,12 +247,35 @@ void MulSum(double* dest, const double* const* a, const double* const* b, int co
     MulAdd(dest, a[i], b[i], n);
 }
 
+template <int N> void InverseProduct(double* dest, const double* a, const double* b)
+{
+  MulTo(dest, a, b, N);
+  Inverse<N>(dest);
+}
+
+template <int N>
+void InverseProductOverlapAdd(double* work, const double* a, const double* b, double* out, double* overlap,
+                              double* out1, double* overlap1)
+{
+  InverseProduct<N>(work, a, b);
+  for (int n = 0; n < N / 2; ++n)
+  {
+    if (out) out[n] = work[2 * n] + overlap[n];
+    overlap[n] = work[2 * (N / 2 + n)];
+    if (!overlap1) continue;
+    if (out1) out1[n] = work[2 * n + 1] + overlap1[n];
+    overlap1[n] = work[2 * (N / 2 + n) + 1];
+  }
+}
+
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"generic",
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
+                      {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
+                      {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
                       &MulAdd,

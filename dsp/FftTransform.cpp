@@ -49,6 +49,21 @@ void FftForwardPadded(double* buffer, int n) noexcept
   FftActiveKernels().mForwardPadded[log2n](buffer);
 }
 
+void FftInverseProduct(double* dest, const double* a, const double* b, int n) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mInverseProduct[log2n](dest, a, b);
+}
+
+void FftInverseProductOverlapAdd(double* work, const double* a, const double* b, int n, double* out,
+                                 double* overlap, double* out1, double* overlap1) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mInverseProductOverlapAdd[log2n](work, a, b, out, overlap, out1, overlap1);
+}
+
 void FftComplexMul(double* a, const double* b, int n) noexcept
 {
   if (ProductsApply(n)) FftActiveKernels().mMul(a, b, n);

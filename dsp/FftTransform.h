@@ -28,6 +28,20 @@ void FftTransform(double* buffer, int n, int inverse) noexcept;
 // read; the result equals FftTransform(buffer, n, 0) on the padded block. Same sizes as FftTransform.
 void FftForwardPadded(double* buffer, int n) noexcept;
 
+// dest = the inverse transform of a[k] * b[k] (complex products of n values each, in the forward
+// transform's order): FftComplexMulTo and FftTransform inverse in one, without storing the products on
+// their own. dest may be a or b. Same sizes as FftTransform; for others nothing happens.
+void FftInverseProduct(double* dest, const double* a, const double* b, int n) noexcept;
+
+// The convolution's last step in one pass: the inverse transform of a[k] * b[k] (n values), whose first
+// half completes a block and whose second half is the next block's overlap. For k < n/2:
+// out[k] = Re x[k] + overlap[k], then overlap[k] = Re x[n/2 + k], x being that transform; likewise
+// out1 and overlap1 from the imaginary parts when overlap1 is not null. out and out1 may be null (the
+// overlap is still kept). work holds 2n doubles of scratch and may be a or b. Same sizes as
+// FftTransform; for others nothing happens.
+void FftInverseProductOverlapAdd(double* work, const double* a, const double* b, int n, double* out,
+                                 double* overlap, double* out1, double* overlap1) noexcept;
+
 // Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
 // 0 <= k < n. Requires FftInit.
 int FftPermuteIndex(int n, int k);

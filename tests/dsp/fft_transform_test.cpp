@@ -196,6 +196,82 @@ TEST_F(FftTest, PaddedForwardEqualsTheForwardTransformOfTheZeroPaddedBlock)
   EXPECT_EQ(unsupported, copy);
 }
 
+TEST_F(FftTest, InverseProductEqualsTheProductsTransformed)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 65536; n *= 2)
+    {
+      const std::vector<double> a = RandomSignal(n, 41u + n), b = RandomSignal(n, 43u + n);
+      std::vector<double> expected(2 * static_cast<std::size_t>(n));
+      set->mMulTo(expected.data(), a.data(), b.data(), n);
+      set->mInverse[Log2(n)](expected.data());
+      double peak = 0;
+      for (double v : expected)
+        peak = std::max(peak, std::abs(v));
+      std::vector<double> dest(expected.size(), std::nan("")), inPlace = a;
+      set->mInverseProduct[Log2(n)](dest.data(), a.data(), b.data());
+      set->mInverseProduct[Log2(n)](inPlace.data(), inPlace.data(), b.data());
+      for (std::size_t i = 0; i < dest.size(); ++i)
+      {
+        ASSERT_NEAR(dest[i], expected[i], 1e-14 * peak) << "n = " << n << ", double " << i;
+        ASSERT_EQ(inPlace[i], dest[i]) << "n = " << n << ", double " << i;
+      }
+    }
+  }
+  std::vector<double> a = RandomSignal(512, 8u), b = RandomSignal(512, 9u), viaCall(1024), expected(1024);
+  FftComplexMulTo(expected.data(), a.data(), b.data(), 512);
+  FftTransform(expected.data(), 512, 1);
+  FftInverseProduct(viaCall.data(), a.data(), b.data(), 512);
+  for (std::size_t i = 0; i < viaCall.size(); ++i)
+    ASSERT_NEAR(viaCall[i], expected[i], 1e-12) << i;
+}
+
+TEST_F(FftTest, InverseProductOverlapAddCompletesABlockAndKeepsItsTail)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 16384; n *= 2)
+      for (int parts : {1, 2})
+      {
+        const std::size_t half = static_cast<std::size_t>(n / 2);
+        const std::vector<double> a = RandomSignal(n, 51u + n), b = RandomSignal(n, 53u + n);
+        const std::vector<double> overlap0 = dsp_test::Noise(half, 55u), overlap1 = dsp_test::Noise(half, 57u);
+        std::vector<double> x(2 * static_cast<std::size_t>(n));
+        set->mMulTo(x.data(), a.data(), b.data(), n);
+        set->mInverse[Log2(n)](x.data());
+        double peak = 0;
+        for (double v : x)
+          peak = std::max(peak, std::abs(v));
+        std::vector<double> work(x.size()), out(half, 9.0), out1(half, 9.0), ov = overlap0, ov1 = overlap1;
+        set->mInverseProductOverlapAdd[Log2(n)](work.data(), a.data(), b.data(), out.data(), ov.data(),
+                                                parts == 2 ? out1.data() : nullptr,
+                                                parts == 2 ? ov1.data() : nullptr);
+        for (std::size_t k = 0; k < half; ++k)
+        {
+          ASSERT_NEAR(out[k], x[2 * k] + overlap0[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+          ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+          ASSERT_EQ(out1[k] == 9.0, parts == 1) << "n = " << n << ", k = " << k;
+          if (parts == 2)
+          {
+            ASSERT_NEAR(out1[k], x[2 * k + 1] + overlap1[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+            ASSERT_NEAR(ov1[k], x[2 * (half + k) + 1], 1e-14 * peak) << "n = " << n << ", k = " << k;
+          }
+          else
+            ASSERT_EQ(ov1[k], overlap1[k]);
+        }
+        // Without an output the tail is kept all the same.
+        ov = overlap0;
+        set->mInverseProductOverlapAdd[Log2(n)](work.data(), a.data(), b.data(), nullptr, ov.data(), nullptr,
+                                                nullptr);
+        for (std::size_t k = 0; k < half; ++k)
+          ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+      }
+  }
+}
+
 TEST_F(FftTest, LargeSizesAgreeWithAReferenceFft)
 {
   for (int n : {131072, 262144, 524288})
