@@ -169,11 +169,13 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
           part[2 * k] = ConvolutionFlush(scale * re);
           part[2 * k + 1] = ConvolutionFlush(scale * im);
         }
-      std::fill(part + 2 * count, part + 2 * static_cast<std::size_t>(s), 0.0);
+      // A partition holds at most P samples: the transform of the padded partition needs only the rest
+      // of its lower half zeroed.
+      std::fill(part + 2 * count, part + 2 * static_cast<std::size_t>(p), 0.0);
       if (a > kImpulseSilence || b > kImpulseSilence)
       {
         mImpulseFlags[x][static_cast<std::size_t>(v)] = a > kImpulseSilence ? kSignal : kSharedOnly;
-        FftTransform(part, s, 0);
+        FftForwardPadded(part, s);
       }
       else
         mImpulseFlags[x][static_cast<std::size_t>(v)] = kSilent;

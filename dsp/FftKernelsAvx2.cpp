@@ -148,6 +148,27 @@ template <int N, typename Step> inline void ForEachTwiddlePair(Step step)
   }
 }
 
+// The twiddles of j and j + 1 (j even) as ForEachTwiddlePair hands them to its steps.
+template <int N> inline Tw TwiddlePairAt(int j)
+{
+  const double* t = gFftTwiddles + 2 * FftTwiddleOffset(N);
+  if (j == 0) return Split(_mm256_setr_pd(1.0, 0.0, t[0], t[1]));
+  if constexpr (N <= kFftLargestQuarterTable)
+    return Split(Ld(t + 2 * (j - 1)));
+  else
+  {
+    constexpr int q = N / 4, e = N / 8;
+    if (j < e) return Split(Ld(t + 2 * (j - 1)));
+    if (j == e)
+    {
+      const double c = Sqrt1_2();
+      return Split(_mm256_setr_pd(c, c, t[2 * (e - 2) + 1], t[2 * (e - 2)]));
+    }
+    const V raw = Ld(t + 2 * (q - j - 2));
+    return Tw{_mm256_permute4x64_pd(raw, 0x5F), _mm256_permute4x64_pd(raw, 0x0A)};
+  }
+}
+
 template <int N> void ForwardPass(double* x)
 {
   constexpr std::ptrdiff_t q2 = N / 2;
@@ -392,25 +413,27 @@ template <int N> void InverseProduct(double* dest, const double* a, const double
   InverseFrom<N, true>(dest, a, b);
 }
 
-// The real and imaginary parts of the two complex values of v: the low half of the result holds the
-// real parts, the high half the imaginary ones.
-inline void SplitParts(V v, __m128d& re, __m128d& im)
+// Two registers of two complex values each, v0 = [x0 x1] and v1 = [x2 x3], as the real parts
+// [r0 r1 r2 r3] and the imaginary parts [i0 i1 i2 i3].
+inline void SplitParts(V v0, V v1, V& re, V& im)
 {
-  const V parted = _mm256_permute4x64_pd(v, 0xD8); // r0 r1 i0 i1
-  re = _mm256_castpd256_pd128(parted);
-  im = _mm256_extractf128_pd(parted, 1);
+  const V low = _mm256_permute2f128_pd(v0, v1, 0x20);  // r0 i0 r2 i2
+  const V high = _mm256_permute2f128_pd(v0, v1, 0x31); // r1 i1 r3 i3
+  re = _mm256_unpacklo_pd(low, high);
+  im = _mm256_unpackhi_pd(low, high);
 }
 
-// out[n] = head[n] + overlap[n] (not written without out), then overlap[n] = tail[n], for two n.
-inline void OverlapAddTwo(double* out, double* overlap, __m128d head, __m128d tail)
+// out[n] = head[n] + overlap[n] (not written without out), then overlap[n] = tail[n], for four n.
+inline void OverlapAddFour(double* out, double* overlap, V head, V tail)
 {
-  if (out) _mm_storeu_pd(out, _mm_add_pd(head, _mm_loadu_pd(overlap)));
-  _mm_storeu_pd(overlap, tail);
+  if (out) St(out, _mm256_add_pd(head, Ld(overlap)));
+  St(overlap, tail);
 }
 
 // The inverse transform of the product a x b of N values, overlap-added: its first half, the real parts
 // plus overlap, goes to out, the imaginary parts plus overlap1 to out1, and its second half replaces the
-// overlaps. The last pass of the transform writes these straight from its registers.
+// overlaps. The last pass of the transform writes these straight from its registers, four values of
+// each quarter at a time (two steps of the pass).
 template <int N>
 void InverseProductOverlapAdd(double* work, const double* a, const double* b, double* out, double* overlap,
                               double* out1, double* overlap1)
@@ -434,28 +457,35 @@ void InverseProductOverlapAdd(double* work, const double* a, const double* b, do
   InverseFrom<N / 4, true>(work + 3 * N / 2, a + 3 * N / 2, b + 3 * N / 2);
   constexpr std::ptrdiff_t q2 = N / 2; // a quarter, in doubles
   constexpr int quarter = N / 4;
-  ForEachTwiddlePair<N>(
-      [=](int j, Tw w)
-      {
-        const double* p = work + 2 * j;
-        const V s0 = Ld(p), s1 = Ld(p + q2);
-        const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
-        const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
-        // Values j and j + 1 of each quarter: the first two quarters complete the block, the last two
-        // are its tail.
-        __m128d re[4], im[4];
-        SplitParts(_mm256_add_pd(s0, sum), re[0], im[0]);
-        SplitParts(SubI(s1, diff), re[1], im[1]);
-        SplitParts(_mm256_sub_pd(s0, sum), re[2], im[2]);
-        SplitParts(AddI(s1, diff), re[3], im[3]);
-        OverlapAddTwo(out ? out + j : nullptr, overlap + j, re[0], re[2]);
-        OverlapAddTwo(out ? out + quarter + j : nullptr, overlap + quarter + j, re[1], re[3]);
-        if (overlap1)
-        {
-          OverlapAddTwo(out1 ? out1 + j : nullptr, overlap1 + j, im[0], im[2]);
-          OverlapAddTwo(out1 ? out1 + quarter + j : nullptr, overlap1 + quarter + j, im[1], im[3]);
-        }
-      });
+  for (int j = 0; j < quarter; j += 4)
+  {
+    // The pass's step for j and j + 1, then for j + 2 and j + 3.
+    V values[2][4];
+    for (int half = 0; half < 2; ++half)
+    {
+      const double* p = work + 2 * (j + 2 * half);
+      const Tw w = TwiddlePairAt<N>(j + 2 * half);
+      const V s0 = Ld(p), s1 = Ld(p + q2);
+      const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
+      const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
+      values[half][0] = _mm256_add_pd(s0, sum);
+      values[half][1] = SubI(s1, diff);
+      values[half][2] = _mm256_sub_pd(s0, sum);
+      values[half][3] = AddI(s1, diff);
+    }
+    // Values j ... j + 3 of each quarter: the first two quarters complete the block, the last two are
+    // its tail.
+    V re[4], im[4];
+    for (int k = 0; k < 4; ++k)
+      SplitParts(values[0][k], values[1][k], re[k], im[k]);
+    OverlapAddFour(out ? out + j : nullptr, overlap + j, re[0], re[2]);
+    OverlapAddFour(out ? out + quarter + j : nullptr, overlap + quarter + j, re[1], re[3]);
+    if (overlap1)
+    {
+      OverlapAddFour(out1 ? out1 + j : nullptr, overlap1 + j, im[0], im[2]);
+      OverlapAddFour(out1 ? out1 + quarter + j : nullptr, overlap1 + quarter + j, im[1], im[3]);
+    }
+  }
 }
 
 // Bin-by-bin products, two complex values per register (n is even).
