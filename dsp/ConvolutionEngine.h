@@ -39,6 +39,20 @@ public:
   std::int32_t SetImpulse(const ImpulseBuffer& impulse, std::int32_t fftSize, std::int32_t offset,
                           std::int32_t maxLength, bool bruteForce, bool keepChannels, bool clear);
 
+  // For an engine in FFT mode holding one impulse channel of one partition: write(partition, S) writes
+  // that partition's spectrum as SetImpulse would make it (the section scaled by 1/S, zero-padded and
+  // transformed: S complex values in the FFT's order) and returns whether the section has signal. For a
+  // caller that finds the spectrum more cheaply than by transforming the section; the running stream is
+  // kept, as with SetImpulse. Returns false without calling write for any other engine.
+  template <typename Write> bool RewriteSinglePartition(Write&& write)
+  {
+    if (mFftSize <= 0 || mImpulseChannels != 1 || PartitionCount() != 1 || mImpulseFlags[0].size() != 1)
+      return false;
+    const bool signal = write(mImpulseSpectra[0].data(), mFftSize);
+    mImpulseFlags[0][0] = signal ? kSignal : kSilent;
+    return true;
+  }
+
   // Queues (FFT mode) or convolves (direct mode) frames samples of channels (1 or 2) channels. buffers,
   // or any pointer in it, may be null: read as zeros. A changed channel count starts a new layout.
   void Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
@@ -75,6 +89,7 @@ public:
   std::int32_t ProcChannels() const noexcept { return mProcChannels; }
   std::int32_t PartitionCount() const noexcept;
   const std::vector<std::uint8_t>& ImpulseFlags(int channel) const noexcept { return mImpulseFlags[channel]; }
+  const FftDoubleArray& ImpulseSpectra(int channel) const noexcept { return mImpulseSpectra[channel]; }
   const std::vector<std::uint8_t>& InputFlags(int channel) const noexcept { return mInputFlags[channel]; }
   std::int32_t StageOffset() const noexcept { return mStageOffset; }
 

@@ -7,6 +7,7 @@
 // function shared with other files can be emitted here with AVX2 instructions.
 
 #include "dsp/FftKernels.h"
+#include "dsp/FftTransform.h"
 
 #include <cstddef>
 #include <immintrin.h>
@@ -408,6 +409,46 @@ template <int N> void Inverse(double* x)
   InverseFrom<N, false>(x, x, x);
 }
 
+// A zero-padded block of real values: the transform's odd bins into the upper half, the third quarter
+// (bins 4k - 1) by the first pass and a quarter-size transform, the fourth (bins 4k + 1) as the mirrored
+// conjugates of the third, which real input makes them. The lower half keeps the block.
+template <int N> void ForwardPaddedRealOddBins(double* x)
+{
+  if constexpr (N < 64)
+  {
+    // Too small for a permutation table: the whole transform on a copy, its upper half kept.
+    alignas(32) double copy[2 * N];
+    for (int k = 0; k < N; ++k)
+      copy[k] = x[k];
+    ForwardPadded<N>(copy);
+    for (int k = N; k < 2 * N; ++k)
+      x[k] = copy[k];
+  }
+  else
+  {
+    constexpr std::ptrdiff_t q2 = N / 2;
+    ForEachTwiddlePair<N>(
+        [x](int j, Tw w)
+        {
+          double* p = x + 2 * j;
+          St(p + 2 * q2, Mul(AddI(Ld(p), Ld(p + q2)), w));
+        });
+    Forward<N / 4>(x + N);
+    constexpr int quarter = N / 4;
+    const std::int32_t* order = FftPermuteTable(quarter);
+    const double* third = x + N;
+    double* fourth = x + 3 * N / 2;
+    for (int k = 0; k < quarter; ++k)
+    {
+      const std::int32_t from = order[(quarter - k) & (quarter - 1)], to = order[k];
+      fourth[2 * to] = third[2 * from];
+      fourth[2 * to + 1] = -third[2 * from + 1];
+    }
+  }
+}
+
+
+
 template <int N> void InverseProduct(double* dest, const double* a, const double* b)
 {
   InverseFrom<N, true>(dest, a, b);
@@ -555,6 +596,7 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
+                      {nullptr, &ForwardPaddedRealOddBins<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       &MulAvx2,

@@ -2,6 +2,7 @@
 // double arithmetic that the compiler maps onto the x86-64 baseline (SSE2).
 
 #include "dsp/FftKernels.h"
+#include "dsp/FftTransform.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -181,6 +182,39 @@ template <int N> void ForwardPadded(double* x)
   }
 }
 
+// A zero-padded block of real values: the odd bins into the upper half (the third quarter by the first
+// pass and a quarter-size transform, the fourth as its mirrored conjugates); the lower half keeps the
+// block.
+template <int N> void ForwardPaddedRealOddBins(double* x)
+{
+  if constexpr (N < 64)
+  {
+    double copy[2 * N];
+    std::copy(x, x + N, copy);
+    ForwardPadded<N>(copy);
+    std::copy(copy + N, copy + 2 * N, x + N);
+  }
+  else
+  {
+    constexpr int q = N / 4;
+    for (int j = 0; j < q; ++j)
+    {
+      double* p0 = x + 2 * j;
+      Store(p0 + 4 * q, Mul(AddI(Load(p0), Load(p0 + 2 * q)), Twiddle<N>(j)));
+    }
+    Forward<q>(x + N);
+    const std::int32_t* order = FftPermuteTable(q);
+    const double* third = x + N;
+    double* fourth = x + 3 * N / 2;
+    for (int k = 0; k < q; ++k)
+    {
+      const std::int32_t from = order[(q - k) & (q - 1)], to = order[k];
+      fourth[2 * to] = third[2 * from];
+      fourth[2 * to + 1] = -third[2 * from + 1];
+    }
+  }
+}
+
 template <int N> void Inverse(double* x)
 {
   if constexpr (N == 2)
@@ -274,6 +308,7 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
+                      {nullptr, &ForwardPaddedRealOddBins<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       &Mul,

@@ -1,5 +1,6 @@
 #include "dsp/FftTiltEngine.h"
 
+#include "dsp/ConvolutionKernels.h"
 #include "dsp/FftTransform.h"
 #include "dsp/TiltGainLaw.h"
 
@@ -11,6 +12,9 @@
 namespace
 {
 constexpr double kLn2 = 0.6931471805599453;
+constexpr double kPi = 3.141592653589793;
+// Impulses whose samples all stay within this are silence to the convolver.
+constexpr double kImpulseSilence = 1e-15;
 constexpr int kChannels = 2;
 
 // The convolver's set-up for the engine's impulses of N taps: a known block size of 4N and a latency
@@ -82,11 +86,24 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   for (std::size_t k = 0; k <= n / 2; ++k)
     mBinLog2[k] = k == 0 ? 0.0 : std::log(static_cast<double>(k)) / kLn2;
   // Which bin the FFT's order puts at each position, folded onto 0 ... N/2 (the spectra are even), so
-  // that a design fills its transform buffer in order.
+  // that a design fills its spectra in order; the same for the half-size transform of the linear-phase
+  // design, with the twiddle e^(2 pi i k / N) of each bin k < N/2.
   mFoldedBinAt.resize(n);
   const std::int32_t* order = FftPermuteTable(blockSize);
   for (std::int32_t k = 0; k < blockSize; ++k)
     mFoldedBinAt[static_cast<std::size_t>(order[k])] = std::min(k, blockSize - k);
+  const std::int32_t half = blockSize / 2;
+  mHalfBinAt.resize(n / 2);
+  mHalfTwiddles.resize(n);
+  const std::int32_t* halfOrder = FftPermuteTable(half);
+  for (std::int32_t k = 0; k < half; ++k)
+  {
+    const std::size_t position = static_cast<std::size_t>(halfOrder[k]);
+    mHalfBinAt[position] = k;
+    const double angle = 2.0 * kPi * k / blockSize;
+    mHalfTwiddles[2 * position] = std::cos(angle);
+    mHalfTwiddles[2 * position + 1] = std::sin(angle);
+  }
 
   mSlope = 0.0;
   mLinearPhase = filterMode == 0;
@@ -135,6 +152,8 @@ void FftTiltEngine::FreeBuffers() noexcept
   FftDoubleArray().swap(mFoldWindow);
   FftDoubleArray().swap(mBinLog2);
   std::vector<std::int32_t>().swap(mFoldedBinAt);
+  std::vector<std::int32_t>().swap(mHalfBinAt);
+  FftDoubleArray().swap(mHalfTwiddles);
 }
 
 void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* outputs, std::uint32_t frames,
@@ -271,7 +290,13 @@ void FftTiltEngine::Design() noexcept
   if (mPassed[0] && mPassed[1]) return;
   double* impulse = mImpulseBuffer.mChannelData[0].data();
   if (mLinearPhase)
+  {
     DesignLinearPhase(impulse);
+    // The convolver's spectrum of the impulse, most of it known from the gains (see below).
+    if (mConvolver.RewriteSinglePartition([this](double* partition, std::int32_t size)
+                                          { return TransformLinearPhase(partition, size); }))
+      return;
+  }
   else
     DesignMinimumPhase(impulse);
   mConvolver.UpdateImpulse(mImpulseBuffer, 0, KnownBlockSize(bigN), 0, 0, kLatencyAllowed, true);
@@ -279,25 +304,53 @@ void FftTiltEngine::Design() noexcept
 
 void FftTiltEngine::DesignLinearPhase(double* impulse) noexcept
 {
-  // The gains as a real, even spectrum in the FFT's order, scaled by 1/N, to the time domain; the
-  // zero-phase impulse is rotated by N/2 to become causal, symmetric around sample N/2.
+  // The gains G, a real and even spectrum, to the time domain: h = the inverse transform of G / N, real
+  // and even. Its even and odd samples come as the real and imaginary parts of one transform of size
+  // N/2, of Z(k) = (G(k) + G(k + N/2) + i e^(2 pi i k / N) (G(k) - G(k + N/2))) / N, k < N/2, where
+  // G(k + N/2) = G(N/2 - k). The zero-phase impulse is then rotated by N/2 to become causal, symmetric
+  // around sample N/2.
   const std::int32_t bigN = mBlockSize, half = bigN / 2;
   const double scale = 1.0 / bigN;
   const double* gains = mBinGains.data();
+  const std::int32_t* binAt = mHalfBinAt.data();
+  const double* twiddles = mHalfTwiddles.data();
+  double* z = mTransformBuffer.data();
+  for (std::int32_t position = 0; position < half; ++position)
+  {
+    const std::int32_t k = binAt[position];
+    const double sum = gains[k] + gains[half - k], difference = gains[k] - gains[half - k];
+    z[2 * position] = (sum - twiddles[2 * position + 1] * difference) * scale;
+    z[2 * position + 1] = twiddles[2 * position] * difference * scale;
+  }
+  FftTransform(z, half, 1);
+  // z now holds h[0], h[1], ... in order; sample j goes to (j + N/2) mod N.
+  std::copy(z + half, z + bigN, impulse);
+  std::copy(z, z + half, impulse + half);
+}
+
+bool FftTiltEngine::TransformLinearPhase(double* partition, std::int32_t size) noexcept
+{
+  // The convolver's spectrum of the impulse: the transform, at size S = 2N, of the impulse scaled by
+  // 1/S and padded with zeros. Its even bins are the transform at size N, which undoes the design: bin
+  // 2m is G(m) (-1)^m / S, the sign from the rotation by N/2. Only the odd bins need transforms (the
+  // impulse is real, so one of size N/2 serves for all of them).
+  const std::int32_t bigN = mBlockSize;
+  if (size != 2 * bigN) return false;
+  const double scale = 1.0 / size;
+  double peak = 0.0, unused = 0.0;
+  ConvolutionActiveKernels().mScaleInterleave(partition, mImpulseBuffer.mChannelData[0].data(), nullptr, bigN,
+                                              scale, peak, unused);
+  FftForwardPaddedRealOddBins(partition, size);
+  const double* gains = mBinGains.data();
   const std::int32_t* binAt = mFoldedBinAt.data();
-  double* transform = mTransformBuffer.data();
   for (std::int32_t position = 0; position < bigN; ++position)
   {
-    transform[2 * position] = gains[binAt[position]] * scale;
-    transform[2 * position + 1] = 0.0;
+    // A bin and its mirror N - m have the same parity, so the folded bin gives the sign.
+    const std::int32_t m = binAt[position];
+    partition[2 * position] = (m & 1 ? -gains[m] : gains[m]) * scale;
+    partition[2 * position + 1] = 0.0;
   }
-  FftTransform(transform, bigN, 1);
-  // Sample j goes to (j + N/2) mod N.
-  for (std::int32_t j = 0; j < half; ++j)
-  {
-    impulse[j + half] = transform[2 * j];
-    impulse[j] = transform[2 * (j + half)];
-  }
+  return peak > kImpulseSilence;
 }
 
 void FftTiltEngine::DesignMinimumPhase(double* impulse) noexcept

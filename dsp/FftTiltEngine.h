@@ -74,11 +74,14 @@ public:
   const double* mBlockOutput[2] = {nullptr, nullptr};
   FftDoubleArray mBinGains;        // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
   FftDoubleArray mTransformBuffer; // N complex: the design's spectrum in the FFT's order -> impulse
+                                   // ("LP": N/2 complex, the impulse's even and odd samples)
   FftDoubleArray mLogSpectrum;     // N complex: "NP" log magnitude spectrum, then ln|G| - i theta
   FftDoubleArray mCepstrumWork;    // N complex
   FftDoubleArray mFoldWindow;      // N
   FftDoubleArray mBinLog2;         // N/2 + 1: log2 of each bin index of the gain law (0 for bin 0)
   std::vector<std::int32_t> mFoldedBinAt; // N: the bin at each position of the FFT's order, 0 ... N/2
+  std::vector<std::int32_t> mHalfBinAt;   // N/2: the same at size N/2, not folded
+  FftDoubleArray mHalfTwiddles;           // N/2 complex: e^(2 pi i k / N) of the bin at each position
   FftDoubleArray mPassTails[2];    // "LP", N/2 per channel: the part of an unfiltered block still due
   FftDoubleArray mShortBlocks[2];  // N per channel: a block's output when the convolver has less
   double mSlope = 0.0;             // dB per octave, -6 ... +6
@@ -109,6 +112,7 @@ private:
   bool DesignIsCurrent() const noexcept;
   void Design() noexcept;
   void DesignLinearPhase(double* impulse) noexcept;
+  bool TransformLinearPhase(double* partition, std::int32_t size) noexcept;
   void DesignMinimumPhase(double* impulse) noexcept;
   void AddPassedInput(int channel, const double* input, double* output) noexcept;
 };

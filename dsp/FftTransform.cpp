@@ -49,6 +49,13 @@ void FftForwardPadded(double* buffer, int n) noexcept
   FftActiveKernels().mForwardPadded[log2n](buffer);
 }
 
+void FftForwardPaddedRealOddBins(double* buffer, int n) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mForwardPaddedRealOddBins[log2n](buffer);
+}
+
 void FftInverseProduct(double* dest, const double* a, const double* b, int n) noexcept
 {
   const int log2n = SupportedLog2(n);

@@ -28,6 +28,14 @@ void FftTransform(double* buffer, int n, int inverse) noexcept;
 // read; the result equals FftTransform(buffer, n, 0) on the padded block. Same sizes as FftTransform.
 void FftForwardPadded(double* buffer, int n) noexcept;
 
+// For a zero-padded block of real values (imaginary parts 0, upper n/2 values not read): writes the
+// forward transform's odd bins into positions n/2 ... n - 1, where FftTransform leaves them, and leaves
+// the lower half holding the block. The even bins are the transform of that half at size n/2
+// (FftTransform(buffer, n/2, 0) completes the transform); a caller that knows them writes them instead.
+// Real input makes the bins 4k + 1 the conjugates of the bins -(4k + 1), which the transform finds among
+// the bins 4k - 1: one transform of size n/4 serves for both. Same sizes as FftTransform.
+void FftForwardPaddedRealOddBins(double* buffer, int n) noexcept;
+
 // dest = the inverse transform of a[k] * b[k] (complex products of n values each, in the forward
 // transform's order): FftComplexMulTo and FftTransform inverse in one, without storing the products on
 // their own. dest may be a or b. Same sizes as FftTransform; for others nothing happens.

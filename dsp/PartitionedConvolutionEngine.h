@@ -40,6 +40,13 @@ public:
                              std::int32_t knownBlockSize, std::int32_t maxLength, std::int32_t offset,
                              std::int32_t latencyAllowed, bool keepChannels);
 
+  // ConvolutionEngine::RewriteSinglePartition on the only stage; false (write not called) unless there is
+  // exactly one.
+  template <typename Write> bool RewriteSinglePartition(Write&& write)
+  {
+    return mStages.size() == 1 && mStages.front()->RewriteSinglePartition(static_cast<Write&&>(write));
+  }
+
   // Latency in samples: half the first stage's transform size, 0 for a direct first stage or no stages.
   std::int32_t GetLatency() const noexcept;
 

@@ -239,9 +239,13 @@ TEST_P(TiltDesignTest, ImpulseMagnitudesFollowTheGainLaw)
     const int k = static_cast<int>(pivot);
     const double perOctave = 20.0 * std::log10(std::abs(spectrum[2 * k]) / std::abs(spectrum[k]));
     EXPECT_NEAR(perOctave, 1.00343 * p.slope, 1e-4);
-    // The inverse transform gave a real impulse.
-    for (int j = 0; j < n; ++j)
-      ASSERT_NEAR(engine.mTransformBuffer[2 * j + 1], 0.0, 1e-12);
+    // The inverse transform gave a real impulse ("LP" computes it as the real and imaginary parts of a
+    // transform of half the size).
+    if (p.mode == kNP)
+    {
+      for (int j = 0; j < n; ++j)
+        ASSERT_NEAR(engine.mTransformBuffer[2 * j + 1], 0.0, 1e-12);
+    }
 
     if (p.mode == kLP)
     {
@@ -281,6 +285,38 @@ INSTANTIATE_TEST_SUITE_P(Designs, TiltDesignTest,
                                            DesignCase{"NPgentle", kNP, 1, 1.5, 8000.0},
                                            DesignCase{"pivotBelowOneBin", kLP, 0, 3.0, 10.0}),
                          [](const ::testing::TestParamInfo<DesignCase>& info) { return info.param.name; });
+
+// The convolver holds the transform of the designed impulse ("LP" finds most of it from the gains rather
+// than by transforming the impulse), through changes of the design.
+TEST(FftTiltEngineTest, ConvolverHoldsTheTransformOfTheImpulse)
+{
+  for (int mode : {kLP, kNP})
+    for (int quality : {0, 2, 4})
+    {
+      FftTiltEngine engine;
+      engine.Setup(quality, mode, 48000.0);
+      for (double slope : {6.0, -2.5, 0.75})
+      {
+        SCOPED_TRACE(std::string(mode == kLP ? "LP" : "NP") + " quality " + std::to_string(quality) + ", slope " +
+                     std::to_string(slope));
+        engine.mSlope = slope;
+        DesignOneBlock(engine);
+        const int n = engine.mBlockSize, size = 2 * n;
+        std::vector<double> expected(2 * static_cast<std::size_t>(size), 0.0);
+        for (int j = 0; j < n; ++j)
+          expected[2 * j] = Impulse(engine)[j] / size;
+        FftTransform(expected.data(), size, 0);
+        const FftDoubleArray& held = engine.mConvolver.Stage(0).ImpulseSpectra(0);
+        ASSERT_EQ(held.size(), expected.size());
+        double peak = 0;
+        for (double v : expected)
+          peak = std::max(peak, std::abs(v));
+        for (std::size_t i = 0; i < expected.size(); ++i)
+          ASSERT_NEAR(held[i], expected[i], 1e-13 * peak) << "double " << i;
+        EXPECT_EQ(engine.mConvolver.Stage(0).ImpulseFlags(0), std::vector<std::uint8_t>{2});
+      }
+    }
+}
 
 TEST(FftTiltEngineTest, LimitSpectrumKeepsTheBoostedSideAtUnity)
 {

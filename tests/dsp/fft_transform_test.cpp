@@ -196,6 +196,31 @@ TEST_F(FftTest, PaddedForwardEqualsTheForwardTransformOfTheZeroPaddedBlock)
   EXPECT_EQ(unsupported, copy);
 }
 
+TEST_F(FftTest, OddBinsOfARealPaddedBlockCompleteTheTransformWithItsHalfSizeTransform)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 65536; n *= 2)
+    {
+      std::vector<double> expected = RandomSignal(n, 61u + n);
+      for (int k = 0; k < n; ++k)
+        expected[2 * k + 1] = 0.0; // real
+      std::fill(expected.begin() + n, expected.end(), 0.0);
+      std::vector<double> x = expected;
+      std::fill(x.begin() + n, x.end(), std::nan(""));
+      set->mForwardPadded[Log2(n)](expected.data());
+      set->mForwardPaddedRealOddBins[Log2(n)](x.data());
+      if (n >= 4) set->mForward[Log2(n / 2)](x.data());
+      double peak = 0;
+      for (double v : expected)
+        peak = std::max(peak, std::abs(v));
+      for (int i = 0; i < 2 * n; ++i)
+        ASSERT_NEAR(x[i], expected[i], 1e-14 * peak) << "n = " << n << ", double " << i;
+    }
+  }
+}
+
 TEST_F(FftTest, InverseProductEqualsTheProductsTransformed)
 {
   for (const FftKernelSet* set : KernelSets())
