@@ -473,14 +473,27 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     }
     ConsumeBlock(c, blockBytes);
 
+    const std::uint8_t blockFlag = !signal ? kSilent : (shared ? kSharedOnly : kSignal);
+    if (silentList) mInputFlags[c][static_cast<std::size_t>(h)] = blockFlag;
+
+    // With a single partition a block's spectrum is needed for this block only (no later block reads
+    // the ring, no shared copy is made): transform, product and inverse transform run as one pass over
+    // the slot, straight into the outputs.
+    if (signal && partitions == 1 && !shared &&
+        (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
+    {
+      const bool both = paired;
+      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, mOutput[c].ExtendSamples(p), mOverlap[c].data(),
+                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
+      continue;
+    }
+
     // The transform of the zero-padded block, which needs no padding written; silent blocks under a
     // silent list are not transformed (and never read), without one they count as they stand.
     if (signal)
       FftForwardPadded(slot, s);
     else if (!silentList)
       std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
-    const std::uint8_t blockFlag = !signal ? kSilent : (shared ? kSharedOnly : kSignal);
-    if (silentList) mInputFlags[c][static_cast<std::size_t>(h)] = blockFlag;
 
     // A shared block also completes the next channel's ring.
     std::uint8_t required = kSignal;

@@ -29,6 +29,10 @@ struct FftKernelSet
   using ProductOverlapAdd = void (*)(double* work, const double* a, const double* b, double* out,
                                      double* overlap, double* out1, double* overlap1);
   ProductOverlapAdd mInverseProductOverlapAdd[kFftMaxLog2 + 1];
+  // A zero-padded block through a filter spectrum, overlap-added (FftConvolvePadded).
+  using ConvolveOverlapAdd = void (*)(double* x, const double* h, double* out, double* overlap, double* out1,
+                                      double* overlap1);
+  ConvolveOverlapAdd mConvolvePadded[kFftMaxLog2 + 1];
   Multiply mMul;
   MultiplyTo mMulTo;
   MultiplyTo mMulAdd;

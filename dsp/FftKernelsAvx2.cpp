@@ -24,17 +24,17 @@ namespace
 {
 using V = __m256d;
 
-inline V Ld(const double* p)
+[[gnu::always_inline]] inline V Ld(const double* p)
 {
   return _mm256_loadu_pd(p);
 }
 
-inline void St(double* p, V v)
+[[gnu::always_inline]] inline void St(double* p, V v)
 {
   _mm256_storeu_pd(p, v);
 }
 
-inline V SwapReIm(V v)
+[[gnu::always_inline]] inline V SwapReIm(V v)
 {
   return _mm256_permute_pd(v, 0b0101);
 }
@@ -46,34 +46,34 @@ struct Tw
   V im;
 };
 
-inline Tw Split(V w)
+[[gnu::always_inline]] inline Tw Split(V w)
 {
   return {_mm256_movedup_pd(w), _mm256_permute_pd(w, 0b1111)};
 }
 
-inline V Mul(V x, Tw w)
+[[gnu::always_inline]] inline V Mul(V x, Tw w)
 {
   return _mm256_fmaddsub_pd(x, w.re, _mm256_mul_pd(SwapReIm(x), w.im));
 }
 
-inline V MulConj(V x, Tw w)
+[[gnu::always_inline]] inline V MulConj(V x, Tw w)
 {
   return _mm256_fmsubadd_pd(x, w.re, _mm256_mul_pd(SwapReIm(x), w.im));
 }
 
 // u + i v and u - i v
-inline V AddI(V u, V v)
+[[gnu::always_inline]] inline V AddI(V u, V v)
 {
   return _mm256_addsub_pd(u, SwapReIm(v));
 }
 
-inline V SubI(V u, V v)
+[[gnu::always_inline]] inline V SubI(V u, V v)
 {
   return _mm256_fmsubadd_pd(u, _mm256_set1_pd(1.0), SwapReIm(v));
 }
 
 // [a, b] -> [a + b, a - b] within one register.
-inline V Butterfly2(V x)
+[[gnu::always_inline]] inline V Butterfly2(V x)
 {
   const V swapped = _mm256_permute2f128_pd(x, x, 0x01);
   return _mm256_fmadd_pd(x, _mm256_setr_pd(1.0, 1.0, -1.0, -1.0), swapped);
@@ -81,25 +81,25 @@ inline V Butterfly2(V x)
 
 // Multiplies the second complex value of a register by +i (sign on its real part) or -i (sign on its
 // imaginary part); the first value passes unchanged.
-inline V TimesISecond(V x)
+[[gnu::always_inline]] inline V TimesISecond(V x)
 {
   const V flipped = _mm256_xor_pd(SwapReIm(x), _mm256_setr_pd(0.0, 0.0, -0.0, 0.0));
   return _mm256_blend_pd(x, flipped, 0b1100);
 }
 
-inline V TimesMinusISecond(V x)
+[[gnu::always_inline]] inline V TimesMinusISecond(V x)
 {
   const V flipped = _mm256_xor_pd(SwapReIm(x), _mm256_setr_pd(0.0, 0.0, 0.0, -0.0));
   return _mm256_blend_pd(x, flipped, 0b1100);
 }
 
-inline double Sqrt1_2()
+[[gnu::always_inline]] inline double Sqrt1_2()
 {
   return gFftTwiddles[2 * FftTwiddleOffset(16) + 2];
 }
 
 // One split-radix step for j and j + 1: a, b, c, d at p, p + q2, p + 2 q2, p + 3 q2 (q2 in doubles).
-inline void ForwardStep(double* p, std::ptrdiff_t q2, Tw w)
+[[gnu::always_inline]] inline void ForwardStep(double* p, std::ptrdiff_t q2, Tw w)
 {
   const V a = Ld(p), b = Ld(p + q2), c = Ld(p + 2 * q2), d = Ld(p + 3 * q2);
   const V u = _mm256_sub_pd(a, c), v = _mm256_sub_pd(b, d);
@@ -109,7 +109,7 @@ inline void ForwardStep(double* p, std::ptrdiff_t q2, Tw w)
   St(p + 3 * q2, MulConj(SubI(u, v), w));
 }
 
-inline void InverseStep(double* p, std::ptrdiff_t q2, Tw w)
+[[gnu::always_inline]] inline void InverseStep(double* p, std::ptrdiff_t q2, Tw w)
 {
   const V s0 = Ld(p), s1 = Ld(p + q2);
   const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
@@ -123,7 +123,21 @@ inline void InverseStep(double* p, std::ptrdiff_t q2, Tw w)
 // Calls step(j, twiddles of j and j + 1) for j = 0, 2, 4, ... N/4 - 2, reading the size-N table: a
 // quarter circle up to 512, above that an eighth circle whose second half is walked backwards with
 // sine and cosine swapped.
-template <int N, typename Step> inline void ForEachTwiddlePair(Step step)
+// InverseStep's four results for j and j + 1, left in registers: the values at p, p + q2, p + 2 q2 and
+// p + 3 q2.
+[[gnu::always_inline]] inline void InverseStepValues(const double* p, std::ptrdiff_t q2, Tw w, V& v0, V& v1, V& v2,
+                                                     V& v3)
+{
+  const V s0 = Ld(p), s1 = Ld(p + q2);
+  const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
+  const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
+  v0 = _mm256_add_pd(s0, sum);
+  v2 = _mm256_sub_pd(s0, sum);
+  v1 = SubI(s1, diff);
+  v3 = AddI(s1, diff);
+}
+
+template <int N, typename Step> [[gnu::always_inline]] inline void ForEachTwiddlePair(Step step)
 {
   constexpr int q = N / 4;
   const double* t = gFftTwiddles + 2 * FftTwiddleOffset(N);
@@ -150,7 +164,7 @@ template <int N, typename Step> inline void ForEachTwiddlePair(Step step)
 }
 
 // The twiddles of j and j + 1 (j even) as ForEachTwiddlePair hands them to its steps.
-template <int N> inline Tw TwiddlePairAt(int j)
+template <int N> [[gnu::always_inline]] inline Tw TwiddlePairAt(int j)
 {
   const double* t = gFftTwiddles + 2 * FftTwiddleOffset(N);
   if (j == 0) return Split(_mm256_setr_pd(1.0, 0.0, t[0], t[1]));
@@ -198,14 +212,14 @@ template <int N> void InversePass(double* x)
 
 // Register kernels. Registers hold consecutive pairs of complex values: r0 = x0, x1; r1 = x2, x3; ...
 
-inline void Forward4(V& r0, V& r1)
+[[gnu::always_inline]] inline void Forward4(V& r0, V& r1)
 {
   const V s = _mm256_add_pd(r0, r1), d = _mm256_sub_pd(r0, r1); // d = [u, v]
   r0 = Butterfly2(s);
   r1 = Butterfly2(TimesISecond(d)); // [u + i v, u - i v]
 }
 
-inline void Inverse4(V& r0, V& r1)
+[[gnu::always_inline]] inline void Inverse4(V& r0, V& r1)
 {
   const V ps = Butterfly2(r0); // [p, s]
   const V td = Butterfly2(r1); // [Q + R, Q - R]
@@ -214,13 +228,13 @@ inline void Inverse4(V& r0, V& r1)
   r1 = _mm256_sub_pd(ps, m);
 }
 
-inline Tw Twiddles8()
+[[gnu::always_inline]] inline Tw Twiddles8()
 {
   const double c = Sqrt1_2();
   return Split(_mm256_setr_pd(1.0, 0.0, c, c));
 }
 
-inline void ForwardRegisterPass(V& a, V& b, V& c, V& d, Tw w)
+[[gnu::always_inline]] inline void ForwardRegisterPass(V& a, V& b, V& c, V& d, Tw w)
 {
   const V u = _mm256_sub_pd(a, c), v = _mm256_sub_pd(b, d);
   a = _mm256_add_pd(a, c);
@@ -229,7 +243,7 @@ inline void ForwardRegisterPass(V& a, V& b, V& c, V& d, Tw w)
   d = MulConj(SubI(u, v), w);
 }
 
-inline void InverseRegisterPass(V& a, V& b, V& c, V& d, Tw w)
+[[gnu::always_inline]] inline void InverseRegisterPass(V& a, V& b, V& c, V& d, Tw w)
 {
   const V q = MulConj(c, w), r = Mul(d, w);
   const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
@@ -240,7 +254,7 @@ inline void InverseRegisterPass(V& a, V& b, V& c, V& d, Tw w)
   d = AddI(s1, diff);
 }
 
-inline void Forward8(V& r0, V& r1, V& r2, V& r3)
+[[gnu::always_inline]] inline void Forward8(V& r0, V& r1, V& r2, V& r3)
 {
   ForwardRegisterPass(r0, r1, r2, r3, Twiddles8());
   Forward4(r0, r1);
@@ -248,7 +262,7 @@ inline void Forward8(V& r0, V& r1, V& r2, V& r3)
   r3 = Butterfly2(r3);
 }
 
-inline void Inverse8(V& r0, V& r1, V& r2, V& r3)
+[[gnu::always_inline]] inline void Inverse8(V& r0, V& r1, V& r2, V& r3)
 {
   Inverse4(r0, r1);
   r2 = Butterfly2(r2);
@@ -256,13 +270,13 @@ inline void Inverse8(V& r0, V& r1, V& r2, V& r3)
   InverseRegisterPass(r0, r1, r2, r3, Twiddles8());
 }
 
-inline Tw Twiddles16Low()
+[[gnu::always_inline]] inline Tw Twiddles16Low()
 {
   const double* t = gFftTwiddles + 2 * FftTwiddleOffset(16);
   return Split(_mm256_setr_pd(1.0, 0.0, t[0], t[1]));
 }
 
-inline Tw Twiddles16High()
+[[gnu::always_inline]] inline Tw Twiddles16High()
 {
   return Split(Ld(gFftTwiddles + 2 * FftTwiddleOffset(16) + 2));
 }
@@ -339,7 +353,7 @@ template <int N> void ForwardPadded(double* x)
 // The inverse transform of x in place, or, with Product, of the bin-by-bin product of a and b written
 // to x (a and b may be x): the products are formed as the register kernels at the bottom of the
 // recursion load their values, so they are never stored on their own.
-template <bool Product> inline V LoadIn(const double* x, const double* a, const double* b, std::ptrdiff_t at)
+template <bool Product> [[gnu::always_inline]] inline V LoadIn(const double* x, const double* a, const double* b, std::ptrdiff_t at)
 {
   if constexpr (Product)
   {
@@ -456,7 +470,7 @@ template <int N> void InverseProduct(double* dest, const double* a, const double
 
 // Two registers of two complex values each, v0 = [x0 x1] and v1 = [x2 x3], as the real parts
 // [r0 r1 r2 r3] and the imaginary parts [i0 i1 i2 i3].
-inline void SplitParts(V v0, V v1, V& re, V& im)
+[[gnu::always_inline]] inline void SplitParts(V v0, V v1, V& re, V& im)
 {
   const V low = _mm256_permute2f128_pd(v0, v1, 0x20);  // r0 i0 r2 i2
   const V high = _mm256_permute2f128_pd(v0, v1, 0x31); // r1 i1 r3 i3
@@ -465,16 +479,43 @@ inline void SplitParts(V v0, V v1, V& re, V& im)
 }
 
 // out[n] = head[n] + overlap[n] (not written without out), then overlap[n] = tail[n], for four n.
-inline void OverlapAddFour(double* out, double* overlap, V head, V tail)
+[[gnu::always_inline]] inline void OverlapAddFour(double* out, double* overlap, V head, V tail)
 {
   if (out) St(out, _mm256_add_pd(head, Ld(overlap)));
   St(overlap, tail);
 }
 
-// The inverse transform of the product a x b of N values, overlap-added: its first half, the real parts
+// The last pass of an inverse transform of N >= 32 values, overlap-added: its first half, the real parts
 // plus overlap, goes to out, the imaginary parts plus overlap1 to out1, and its second half replaces the
-// overlaps. The last pass of the transform writes these straight from its registers, four values of
-// each quarter at a time (two steps of the pass).
+// overlaps; four values of each quarter at a time (two steps of the pass).
+template <int N>
+void InverseOverlapAddPass(const double* work, double* out, double* overlap, double* out1, double* overlap1)
+{
+  constexpr std::ptrdiff_t q2 = N / 2; // a quarter, in doubles
+  constexpr int quarter = N / 4;
+  for (int j = 0; j < quarter; j += 4)
+  {
+    // The pass's step for j and j + 1, then for j + 2 and j + 3: values j ... j + 3 of each quarter.
+    // The first two quarters complete the block, the last two are its tail.
+    V a0, a1, a2, a3, b0, b1, b2, b3;
+    InverseStepValues(work + 2 * j, q2, TwiddlePairAt<N>(j), a0, a1, a2, a3);
+    InverseStepValues(work + 2 * (j + 2), q2, TwiddlePairAt<N>(j + 2), b0, b1, b2, b3);
+    V re0, im0, re1, im1, re2, im2, re3, im3;
+    SplitParts(a0, b0, re0, im0);
+    SplitParts(a1, b1, re1, im1);
+    SplitParts(a2, b2, re2, im2);
+    SplitParts(a3, b3, re3, im3);
+    OverlapAddFour(out ? out + j : nullptr, overlap + j, re0, re2);
+    OverlapAddFour(out ? out + quarter + j : nullptr, overlap + quarter + j, re1, re3);
+    if (overlap1)
+    {
+      OverlapAddFour(out1 ? out1 + j : nullptr, overlap1 + j, im0, im2);
+      OverlapAddFour(out1 ? out1 + quarter + j : nullptr, overlap1 + quarter + j, im1, im3);
+    }
+  }
+}
+
+// The inverse transform of the product a x b of N values, overlap-added (InverseOverlapAddPass).
 template <int N>
 void InverseProductOverlapAdd(double* work, const double* a, const double* b, double* out, double* overlap,
                               double* out1, double* overlap1)
@@ -496,41 +537,113 @@ void InverseProductOverlapAdd(double* work, const double* a, const double* b, do
   InverseFrom<N / 2, true>(work, a, b);
   InverseFrom<N / 4, true>(work + N, a + N, b + N);
   InverseFrom<N / 4, true>(work + 3 * N / 2, a + 3 * N / 2, b + 3 * N / 2);
-  constexpr std::ptrdiff_t q2 = N / 2; // a quarter, in doubles
-  constexpr int quarter = N / 4;
-  for (int j = 0; j < quarter; j += 4)
+  InverseOverlapAddPass<N>(work, out, overlap, out1, overlap1);
+}
+
+// Forward transform, product with the spectrum h and inverse transform of N <= 16 values, in registers.
+template <int N> void ConvolveLeaf(double* x, const double* h)
+{
+  if constexpr (N == 2)
   {
-    // The pass's step for j and j + 1, then for j + 2 and j + 3.
-    V values[2][4];
-    for (int half = 0; half < 2; ++half)
-    {
-      const double* p = work + 2 * (j + 2 * half);
-      const Tw w = TwiddlePairAt<N>(j + 2 * half);
-      const V s0 = Ld(p), s1 = Ld(p + q2);
-      const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
-      const V sum = _mm256_add_pd(q, r), diff = _mm256_sub_pd(q, r);
-      values[half][0] = _mm256_add_pd(s0, sum);
-      values[half][1] = SubI(s1, diff);
-      values[half][2] = _mm256_sub_pd(s0, sum);
-      values[half][3] = AddI(s1, diff);
-    }
-    // Values j ... j + 3 of each quarter: the first two quarters complete the block, the last two are
-    // its tail.
-    V re[4], im[4];
-    for (int k = 0; k < 4; ++k)
-      SplitParts(values[0][k], values[1][k], re[k], im[k]);
-    OverlapAddFour(out ? out + j : nullptr, overlap + j, re[0], re[2]);
-    OverlapAddFour(out ? out + quarter + j : nullptr, overlap + quarter + j, re[1], re[3]);
-    if (overlap1)
-    {
-      OverlapAddFour(out1 ? out1 + j : nullptr, overlap1 + j, im[0], im[2]);
-      OverlapAddFour(out1 ? out1 + quarter + j : nullptr, overlap1 + quarter + j, im[1], im[3]);
-    }
+    const V r = Mul(Butterfly2(Ld(x)), Split(Ld(h)));
+    St(x, Butterfly2(r));
+  }
+  else if constexpr (N == 4)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4);
+    Forward4(r0, r1);
+    r0 = Mul(r0, Split(Ld(h)));
+    r1 = Mul(r1, Split(Ld(h + 4)));
+    Inverse4(r0, r1);
+    St(x, r0);
+    St(x + 4, r1);
+  }
+  else if constexpr (N == 8)
+  {
+    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    Forward8(r0, r1, r2, r3);
+    r0 = Mul(r0, Split(Ld(h)));
+    r1 = Mul(r1, Split(Ld(h + 4)));
+    r2 = Mul(r2, Split(Ld(h + 8)));
+    r3 = Mul(r3, Split(Ld(h + 12)));
+    Inverse8(r0, r1, r2, r3);
+    St(x, r0);
+    St(x + 4, r1);
+    St(x + 8, r2);
+    St(x + 12, r3);
+  }
+  else
+  {
+    static_assert(N == 16);
+    V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
+    V r4 = Ld(x + 16), r5 = Ld(x + 20), r6 = Ld(x + 24), r7 = Ld(x + 28);
+    ForwardRegisterPass(r0, r2, r4, r6, Twiddles16Low());
+    ForwardRegisterPass(r1, r3, r5, r7, Twiddles16High());
+    Forward8(r0, r1, r2, r3);
+    Forward4(r4, r5);
+    Forward4(r6, r7);
+    r0 = Mul(r0, Split(Ld(h)));
+    r1 = Mul(r1, Split(Ld(h + 4)));
+    r2 = Mul(r2, Split(Ld(h + 8)));
+    r3 = Mul(r3, Split(Ld(h + 12)));
+    r4 = Mul(r4, Split(Ld(h + 16)));
+    r5 = Mul(r5, Split(Ld(h + 20)));
+    r6 = Mul(r6, Split(Ld(h + 24)));
+    r7 = Mul(r7, Split(Ld(h + 28)));
+    Inverse8(r0, r1, r2, r3);
+    Inverse4(r4, r5);
+    Inverse4(r6, r7);
+    InverseRegisterPass(r0, r2, r4, r6, Twiddles16Low());
+    InverseRegisterPass(r1, r3, r5, r7, Twiddles16High());
+    St(x, r0);
+    St(x + 4, r1);
+    St(x + 8, r2);
+    St(x + 12, r3);
+    St(x + 16, r4);
+    St(x + 20, r5);
+    St(x + 24, r6);
+    St(x + 28, r7);
+  }
+}
+
+// Forward transform, product with h and inverse transform of N values in place. The forward recursion
+// and the inverse one visit the same parts in the same order, so each part runs forward, through the
+// product and back while it is still in the cache, and the spectrum is never stored whole.
+template <int N> void ConvolveFrom(double* x, const double* h)
+{
+  if constexpr (N <= 16)
+    ConvolveLeaf<N>(x, h);
+  else
+  {
+    ForwardPass<N>(x);
+    ConvolveFrom<N / 2>(x, h);
+    ConvolveFrom<N / 4>(x + N, h + N);
+    ConvolveFrom<N / 4>(x + 3 * N / 2, h + 3 * N / 2);
+    InversePass<N>(x);
+  }
+}
+
+// A zero-padded block through the filter of spectrum h, overlap-added (FftConvolvePadded).
+template <int N>
+void ConvolvePadded(double* x, const double* h, double* out, double* overlap, double* out1, double* overlap1)
+{
+  if constexpr (N < 32)
+  {
+    ForwardPadded<N>(x);
+    InverseProductOverlapAdd<N>(x, x, h, out, overlap, out1, overlap1);
+  }
+  else
+  {
+    ForwardPaddedPass<N>(x);
+    ConvolveFrom<N / 2>(x, h);
+    ConvolveFrom<N / 4>(x + N, h + N);
+    ConvolveFrom<N / 4>(x + 3 * N / 2, h + 3 * N / 2);
+    InverseOverlapAddPass<N>(x, out, overlap, out1, overlap1);
   }
 }
 
 // Bin-by-bin products, two complex values per register (n is even).
-inline V Product(V a, V b)
+[[gnu::always_inline]] inline V Product(V a, V b)
 {
   return Mul(a, Split(b));
 }
@@ -599,6 +712,7 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &ForwardPaddedRealOddBins<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
+                      {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
                       &MulAvx2,
                       &MulToAvx2,
                       &MulAddAvx2,

@@ -302,6 +302,13 @@ void InverseProductOverlapAdd(double* work, const double* a, const double* b, do
   }
 }
 
+template <int N>
+void ConvolvePadded(double* x, const double* h, double* out, double* overlap, double* out1, double* overlap1)
+{
+  ForwardPadded<N>(x);
+  InverseProductOverlapAdd<N>(x, x, h, out, overlap, out1, overlap1);
+}
+
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"generic",
@@ -311,6 +318,7 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &ForwardPaddedRealOddBins<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
+                      {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
                       &MulAdd,

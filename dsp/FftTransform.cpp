@@ -71,6 +71,14 @@ void FftInverseProductOverlapAdd(double* work, const double* a, const double* b,
   FftActiveKernels().mInverseProductOverlapAdd[log2n](work, a, b, out, overlap, out1, overlap1);
 }
 
+void FftConvolvePadded(double* x, const double* h, int n, double* out, double* overlap, double* out1,
+                       double* overlap1) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mConvolvePadded[log2n](x, h, out, overlap, out1, overlap1);
+}
+
 void FftComplexMul(double* a, const double* b, int n) noexcept
 {
   if (ProductsApply(n)) FftActiveKernels().mMul(a, b, n);

@@ -50,6 +50,14 @@ void FftInverseProduct(double* dest, const double* a, const double* b, int n) no
 void FftInverseProductOverlapAdd(double* work, const double* a, const double* b, int n, double* out,
                                  double* overlap, double* out1, double* overlap1) noexcept;
 
+// One block of a convolution in one pass over it: x holds a zero-padded block of n values in its lower
+// half (the upper half is not read), h the filter's spectrum in the forward transform's order. The
+// inverse transform of (the forward transform of x) x h is overlap-added as FftInverseProductOverlapAdd
+// does. x is work space: it holds neither the block nor its spectrum afterwards. Same sizes as
+// FftTransform; for others nothing happens.
+void FftConvolvePadded(double* x, const double* h, int n, double* out, double* overlap, double* out1,
+                       double* overlap1) noexcept;
+
 // Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
 // 0 <= k < n. Requires FftInit.
 int FftPermuteIndex(int n, int k);

@@ -297,6 +297,50 @@ TEST_F(FftTest, InverseProductOverlapAddCompletesABlockAndKeepsItsTail)
   }
 }
 
+TEST_F(FftTest, ConvolvePaddedIsTheTransformsAndTheProductInOnePass)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 16384; n *= 2)
+    {
+      const std::size_t half = static_cast<std::size_t>(n / 2);
+      std::vector<double> block = RandomSignal(n, 71u + n);
+      std::fill(block.begin() + n, block.end(), 0.0);
+      const std::vector<double> h = RandomSignal(n, 73u + n);
+      const std::vector<double> overlap0 = dsp_test::Noise(half, 75u), overlap1 = dsp_test::Noise(half, 77u);
+      // The steps one by one.
+      std::vector<double> x = block;
+      set->mForward[Log2(n)](x.data());
+      set->mMulTo(x.data(), x.data(), h.data(), n);
+      set->mInverse[Log2(n)](x.data());
+      double peak = 0;
+      for (double v : x)
+        peak = std::max(peak, std::abs(v));
+      std::vector<double> work = block, out(half), out1(half), ov = overlap0, ov1 = overlap1;
+      std::fill(work.begin() + n, work.end(), std::nan(""));
+      set->mConvolvePadded[Log2(n)](work.data(), h.data(), out.data(), ov.data(), out1.data(), ov1.data());
+      for (std::size_t k = 0; k < half; ++k)
+      {
+        ASSERT_NEAR(out[k], x[2 * k] + overlap0[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(out1[k], x[2 * k + 1] + overlap1[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(ov1[k], x[2 * (half + k) + 1], 1e-14 * peak) << "n = " << n << ", k = " << k;
+      }
+      // One part only, and no output.
+      work = block;
+      ov = overlap0;
+      ov1 = overlap1;
+      set->mConvolvePadded[Log2(n)](work.data(), h.data(), nullptr, ov.data(), nullptr, nullptr);
+      for (std::size_t k = 0; k < half; ++k)
+      {
+        ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_EQ(ov1[k], overlap1[k]);
+      }
+    }
+  }
+}
+
 TEST_F(FftTest, LargeSizesAgreeWithAReferenceFft)
 {
   for (int n : {131072, 262144, 524288})
