@@ -39,17 +39,18 @@ public:
   std::int32_t SetImpulse(const ImpulseBuffer& impulse, std::int32_t fftSize, std::int32_t offset,
                           std::int32_t maxLength, bool bruteForce, bool keepChannels, bool clear);
 
-  // For an engine in FFT mode holding one impulse channel of one partition: write(partition, S) writes
-  // that partition's spectrum as SetImpulse would make it (the section scaled by 1/S, zero-padded and
-  // transformed: S complex values in the FFT's order) and returns whether the section has signal. For a
-  // caller that finds the spectrum more cheaply than by transforming the section; the running stream is
-  // kept, as with SetImpulse. Returns false without calling write for any other engine.
-  template <typename Write> bool RewriteSinglePartition(Write&& write)
+  // For an engine in FFT mode of transform size fftSize holding one impulse channel of one partition:
+  // write(partition) writes that partition's spectrum as SetImpulse would make it (the section scaled by
+  // 1/S, zero-padded and transformed: S complex values in the FFT's order) and returns whether the
+  // section has signal. For a caller that finds the spectrum more cheaply than by transforming the
+  // section; the running stream is kept, as with SetImpulse. Returns false without calling write for
+  // any other engine.
+  template <typename Write> bool RewriteSinglePartition(std::int32_t fftSize, Write&& write)
   {
-    if (mFftSize <= 0 || mImpulseChannels != 1 || PartitionCount() != 1 || mImpulseFlags[0].size() != 1)
+    if (mFftSize <= 0 || mFftSize != fftSize || mImpulseChannels != 1 || PartitionCount() != 1 ||
+        mImpulseFlags[0].size() != 1)
       return false;
-    const bool signal = write(mImpulseSpectra[0].data(), mFftSize);
-    mImpulseFlags[0][0] = signal ? kSignal : kSilent;
+    mImpulseFlags[0][0] = write(mImpulseSpectra[0].data()) ? kSignal : kSilent;
     return true;
   }
 

@@ -19,7 +19,8 @@ struct FftKernelSet
   // Forward transforms of n values whose upper n/2 are zero: that half is neither read nor needed.
   Transform mForwardPadded[kFftMaxLog2 + 1];
   // The odd bins of the forward transform of a zero-padded block of real values (FftForwardPaddedRealOddBins).
-  Transform mForwardPaddedRealOddBins[kFftMaxLog2 + 1];
+  using RealOddBins = void (*)(double* buffer, const double* block, double scale);
+  RealOddBins mForwardPaddedRealOddBins[kFftMaxLog2 + 1];
   // Inverse transforms of the bin-by-bin product of two spectra, into dest (which may be either).
   using ProductTransform = void (*)(double* dest, const double* a, const double* b);
   ProductTransform mInverseProduct[kFftMaxLog2 + 1];

@@ -423,32 +423,39 @@ template <int N> void Inverse(double* x)
   InverseFrom<N, false>(x, x, x);
 }
 
-// A zero-padded block of real values: the transform's odd bins into the upper half, the third quarter
-// (bins 4k - 1) by the first pass and a quarter-size transform, the fourth (bins 4k + 1) as the mirrored
-// conjugates of the third, which real input makes them. The lower half keeps the block.
-template <int N> void ForwardPaddedRealOddBins(double* x)
+// The odd bins of the transform of a zero-padded block of real values (FftForwardPaddedRealOddBins): the
+// third quarter (bins 4k - 1) by the first pass, read straight from the real values, and a quarter-size
+// transform; the fourth (bins 4k + 1) as the mirrored conjugates of the third, which real input makes
+// them.
+template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, double scale)
 {
   if constexpr (N < 64)
   {
     // Too small for a permutation table: the whole transform on a copy, its upper half kept.
     alignas(32) double copy[2 * N];
-    for (int k = 0; k < N; ++k)
-      copy[k] = x[k];
+    for (int k = 0; k < N / 2; ++k)
+    {
+      copy[2 * k] = block[k] * scale;
+      copy[2 * k + 1] = 0.0;
+    }
     ForwardPadded<N>(copy);
     for (int k = N; k < 2 * N; ++k)
       x[k] = copy[k];
   }
   else
   {
-    constexpr std::ptrdiff_t q2 = N / 2;
-    ForEachTwiddlePair<N>(
-        [x](int j, Tw w)
-        {
-          double* p = x + 2 * j;
-          St(p + 2 * q2, Mul(AddI(Ld(p), Ld(p + q2)), w));
-        });
-    Forward<N / 4>(x + N);
     constexpr int quarter = N / 4;
+    const __m128d scale2 = _mm_set1_pd(scale);
+    ForEachTwiddlePair<N>(
+        [=](int j, Tw w)
+        {
+          // Values j and j + 1 of each half of the block as a + i b.
+          const __m128d a = _mm_mul_pd(_mm_loadu_pd(block + j), scale2);
+          const __m128d b = _mm_mul_pd(_mm_loadu_pd(block + quarter + j), scale2);
+          const V ab = _mm256_set_m128d(_mm_unpackhi_pd(a, b), _mm_unpacklo_pd(a, b));
+          St(x + N + 2 * j, Mul(ab, w));
+        });
+    Forward<quarter>(x + N);
     const std::int32_t* order = FftPermuteTable(quarter);
     const double* third = x + N;
     double* fourth = x + 3 * N / 2;
@@ -460,8 +467,6 @@ template <int N> void ForwardPaddedRealOddBins(double* x)
     }
   }
 }
-
-
 
 template <int N> void InverseProduct(double* dest, const double* a, const double* b)
 {

@@ -182,15 +182,18 @@ template <int N> void ForwardPadded(double* x)
   }
 }
 
-// A zero-padded block of real values: the odd bins into the upper half (the third quarter by the first
-// pass and a quarter-size transform, the fourth as its mirrored conjugates); the lower half keeps the
-// block.
-template <int N> void ForwardPaddedRealOddBins(double* x)
+// The odd bins of the transform of a zero-padded block of real values: the third quarter by the first
+// pass and a quarter-size transform, the fourth as its mirrored conjugates.
+template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, double scale)
 {
   if constexpr (N < 64)
   {
     double copy[2 * N];
-    std::copy(x, x + N, copy);
+    for (int k = 0; k < N / 2; ++k)
+    {
+      copy[2 * k] = block[k] * scale;
+      copy[2 * k + 1] = 0.0;
+    }
     ForwardPadded<N>(copy);
     std::copy(copy + N, copy + 2 * N, x + N);
   }
@@ -198,10 +201,7 @@ template <int N> void ForwardPaddedRealOddBins(double* x)
   {
     constexpr int q = N / 4;
     for (int j = 0; j < q; ++j)
-    {
-      double* p0 = x + 2 * j;
-      Store(p0 + 4 * q, Mul(AddI(Load(p0), Load(p0 + 2 * q)), Twiddle<N>(j)));
-    }
+      Store(x + N + 2 * j, Mul(Cx{block[j] * scale, block[q + j] * scale}, Twiddle<N>(j)));
     Forward<q>(x + N);
     const std::int32_t* order = FftPermuteTable(q);
     const double* third = x + N;

@@ -1,6 +1,5 @@
 #include "dsp/FftTiltEngine.h"
 
-#include "dsp/ConvolutionKernels.h"
 #include "dsp/FftTransform.h"
 #include "dsp/TiltGainLaw.h"
 
@@ -292,9 +291,14 @@ void FftTiltEngine::Design() noexcept
   if (mLinearPhase)
   {
     DesignLinearPhase(impulse);
-    // The convolver's spectrum of the impulse, most of it known from the gains (see below).
-    if (mConvolver.RewriteSinglePartition([this](double* partition, std::int32_t size)
-                                          { return TransformLinearPhase(partition, size); }))
+    // The convolver's spectrum of the impulse, most of it known from the gains (see below), unless the
+    // impulse holds samples that the convolver flushes, or is silence to it: those take its own way.
+    double peak = 0.0;
+    for (std::int32_t j = 0; j < bigN; ++j)
+      peak = std::max(peak, std::abs(impulse[j]));
+    if (peak > kImpulseSilence && std::isfinite(peak) &&
+        mConvolver.RewriteSinglePartition(2 * bigN, [this](double* partition)
+                                          { TransformLinearPhase(partition); return true; }))
       return;
   }
   else
@@ -328,19 +332,15 @@ void FftTiltEngine::DesignLinearPhase(double* impulse) noexcept
   std::copy(z, z + half, impulse + half);
 }
 
-bool FftTiltEngine::TransformLinearPhase(double* partition, std::int32_t size) noexcept
+void FftTiltEngine::TransformLinearPhase(double* partition) noexcept
 {
   // The convolver's spectrum of the impulse: the transform, at size S = 2N, of the impulse scaled by
   // 1/S and padded with zeros. Its even bins are the transform at size N, which undoes the design: bin
   // 2m is G(m) (-1)^m / S, the sign from the rotation by N/2. Only the odd bins need transforms (the
   // impulse is real, so one of size N/2 serves for all of them).
-  const std::int32_t bigN = mBlockSize;
-  if (size != 2 * bigN) return false;
+  const std::int32_t bigN = mBlockSize, size = 2 * bigN;
   const double scale = 1.0 / size;
-  double peak = 0.0, unused = 0.0;
-  ConvolutionActiveKernels().mScaleInterleave(partition, mImpulseBuffer.mChannelData[0].data(), nullptr, bigN,
-                                              scale, peak, unused);
-  FftForwardPaddedRealOddBins(partition, size);
+  FftForwardPaddedRealOddBins(partition, mImpulseBuffer.mChannelData[0].data(), scale, size);
   const double* gains = mBinGains.data();
   const std::int32_t* binAt = mFoldedBinAt.data();
   for (std::int32_t position = 0; position < bigN; ++position)
@@ -350,7 +350,6 @@ bool FftTiltEngine::TransformLinearPhase(double* partition, std::int32_t size) n
     partition[2 * position] = (m & 1 ? -gains[m] : gains[m]) * scale;
     partition[2 * position + 1] = 0.0;
   }
-  return peak > kImpulseSilence;
 }
 
 void FftTiltEngine::DesignMinimumPhase(double* impulse) noexcept

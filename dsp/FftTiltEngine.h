@@ -112,7 +112,7 @@ private:
   bool DesignIsCurrent() const noexcept;
   void Design() noexcept;
   void DesignLinearPhase(double* impulse) noexcept;
-  bool TransformLinearPhase(double* partition, std::int32_t size) noexcept;
+  void TransformLinearPhase(double* partition) noexcept;
   void DesignMinimumPhase(double* impulse) noexcept;
   void AddPassedInput(int channel, const double* input, double* output) noexcept;
 };

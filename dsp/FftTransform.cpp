@@ -49,11 +49,11 @@ void FftForwardPadded(double* buffer, int n) noexcept
   FftActiveKernels().mForwardPadded[log2n](buffer);
 }
 
-void FftForwardPaddedRealOddBins(double* buffer, int n) noexcept
+void FftForwardPaddedRealOddBins(double* buffer, const double* block, double scale, int n) noexcept
 {
   const int log2n = SupportedLog2(n);
   if (log2n == 0) return;
-  FftActiveKernels().mForwardPaddedRealOddBins[log2n](buffer);
+  FftActiveKernels().mForwardPaddedRealOddBins[log2n](buffer, block, scale);
 }
 
 void FftInverseProduct(double* dest, const double* a, const double* b, int n) noexcept

@@ -28,13 +28,12 @@ void FftTransform(double* buffer, int n, int inverse) noexcept;
 // read; the result equals FftTransform(buffer, n, 0) on the padded block. Same sizes as FftTransform.
 void FftForwardPadded(double* buffer, int n) noexcept;
 
-// For a zero-padded block of real values (imaginary parts 0, upper n/2 values not read): writes the
-// forward transform's odd bins into positions n/2 ... n - 1, where FftTransform leaves them, and leaves
-// the lower half holding the block. The even bins are the transform of that half at size n/2
-// (FftTransform(buffer, n/2, 0) completes the transform); a caller that knows them writes them instead.
-// Real input makes the bins 4k + 1 the conjugates of the bins -(4k + 1), which the transform finds among
-// the bins 4k - 1: one transform of size n/4 serves for both. Same sizes as FftTransform.
-void FftForwardPaddedRealOddBins(double* buffer, int n) noexcept;
+// The odd bins of the forward transform of n values: the n/2 real values scale x block[0 ... n/2 - 1],
+// then n/2 zeros. They go to buffer's positions n/2 ... n - 1, where FftTransform leaves them; its
+// lower half is not touched. The even bins are the transform of the block at size n/2, which a caller
+// that knows them writes itself. Real input makes the bins 4k + 1 the conjugates of the bins -(4k + 1),
+// found among the bins 4k - 1: one transform of size n/4 serves for both. Same sizes as FftTransform.
+void FftForwardPaddedRealOddBins(double* buffer, const double* block, double scale, int n) noexcept;
 
 // dest = the inverse transform of a[k] * b[k] (complex products of n values each, in the forward
 // transform's order): FftComplexMulTo and FftTransform inverse in one, without storing the products on

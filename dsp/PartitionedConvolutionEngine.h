@@ -42,9 +42,10 @@ public:
 
   // ConvolutionEngine::RewriteSinglePartition on the only stage; false (write not called) unless there is
   // exactly one.
-  template <typename Write> bool RewriteSinglePartition(Write&& write)
+  template <typename Write> bool RewriteSinglePartition(std::int32_t fftSize, Write&& write)
   {
-    return mStages.size() == 1 && mStages.front()->RewriteSinglePartition(static_cast<Write&&>(write));
+    return mStages.size() == 1 &&
+           mStages.front()->RewriteSinglePartition(fftSize, static_cast<Write&&>(write));
   }
 
   // Latency in samples: half the first stage's transform size, 0 for a direct first stage or no stages.

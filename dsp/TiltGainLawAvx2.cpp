@@ -21,20 +21,34 @@ namespace
 using V = __m256d;
 
 // (ln 2)^i / i! for i = 1 ... 13.
-constexpr double kSeries[] = {0.6931471805599453,     0.2402265069591007,     0.055504108664821576,
-                              0.009618129107628477,   0.0013333558146428441,  0.00015403530393381606,
-                              1.5252733804059838e-05, 1.3215486790144305e-06, 1.0178086009239696e-07,
-                              7.054911620801121e-09,  4.44553827187081e-10,   2.5678435993488196e-11,
-                              1.3691488853904124e-12};
-constexpr int kTerms = static_cast<int>(sizeof kSeries / sizeof kSeries[0]);
+constexpr double kC1 = 0.6931471805599453, kC2 = 0.2402265069591007, kC3 = 0.055504108664821576,
+                 kC4 = 0.009618129107628477, kC5 = 0.0013333558146428441, kC6 = 0.00015403530393381606,
+                 kC7 = 1.5252733804059838e-05, kC8 = 1.3215486790144305e-06, kC9 = 1.0178086009239696e-07,
+                 kC10 = 7.054911620801121e-09, kC11 = 4.44553827187081e-10, kC12 = 2.5678435993488196e-11,
+                 kC13 = 1.3691488853904124e-12;
+
+inline V Fma(V a, V b, double c)
+{
+  return _mm256_fmadd_pd(a, b, _mm256_set1_pd(c));
+}
 
 inline V Exp2(V x)
 {
   const V n = _mm256_round_pd(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   const V f = _mm256_sub_pd(x, n);
-  V q = _mm256_set1_pd(kSeries[kTerms - 1]);
-  for (int i = kTerms - 2; i >= 0; --i)
-    q = _mm256_fmadd_pd(q, f, _mm256_set1_pd(kSeries[i]));
+  // q(f) = c1 + c2 f + ... + c13 f^12, by Horner's rule written out.
+  V q = Fma(_mm256_set1_pd(kC13), f, kC12);
+  q = Fma(q, f, kC11);
+  q = Fma(q, f, kC10);
+  q = Fma(q, f, kC9);
+  q = Fma(q, f, kC8);
+  q = Fma(q, f, kC7);
+  q = Fma(q, f, kC6);
+  q = Fma(q, f, kC5);
+  q = Fma(q, f, kC4);
+  q = Fma(q, f, kC3);
+  q = Fma(q, f, kC2);
+  q = Fma(q, f, kC1);
   const V p = _mm256_fmadd_pd(f, q, _mm256_set1_pd(1.0));
   // 2^n built in the exponent field; |n| <= 1000 keeps it a normal number.
   const __m256i n64 = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(n));

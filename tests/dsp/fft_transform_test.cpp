@@ -196,26 +196,27 @@ TEST_F(FftTest, PaddedForwardEqualsTheForwardTransformOfTheZeroPaddedBlock)
   EXPECT_EQ(unsupported, copy);
 }
 
-TEST_F(FftTest, OddBinsOfARealPaddedBlockCompleteTheTransformWithItsHalfSizeTransform)
+TEST_F(FftTest, OddBinsOfARealPaddedBlockAreThoseOfTheWholeTransform)
 {
   for (const FftKernelSet* set : KernelSets())
   {
     SCOPED_TRACE(set->mName);
     for (int n = 2; n <= 65536; n *= 2)
     {
-      std::vector<double> expected = RandomSignal(n, 61u + n);
-      for (int k = 0; k < n; ++k)
-        expected[2 * k + 1] = 0.0; // real
-      std::fill(expected.begin() + n, expected.end(), 0.0);
-      std::vector<double> x = expected;
-      std::fill(x.begin() + n, x.end(), std::nan(""));
+      const std::vector<double> block = dsp_test::Noise(static_cast<std::size_t>(n / 2), 61u + n);
+      const double scale = 0.125;
+      std::vector<double> expected(2 * static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < n / 2; ++k)
+        expected[2 * k] = block[k] * scale;
       set->mForwardPadded[Log2(n)](expected.data());
-      set->mForwardPaddedRealOddBins[Log2(n)](x.data());
-      if (n >= 4) set->mForward[Log2(n / 2)](x.data());
+      std::vector<double> x(expected.size(), 5.0);
+      set->mForwardPaddedRealOddBins[Log2(n)](x.data(), block.data(), scale);
       double peak = 0;
       for (double v : expected)
         peak = std::max(peak, std::abs(v));
-      for (int i = 0; i < 2 * n; ++i)
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(x[i], 5.0) << "n = " << n << ", lower half touched at double " << i;
+      for (int i = n; i < 2 * n; ++i)
         ASSERT_NEAR(x[i], expected[i], 1e-14 * peak) << "n = " << n << ", double " << i;
     }
   }
