@@ -400,15 +400,25 @@ TEST(ConvolutionEngineTest, AvailStopsOnceEnoughOutputIsReady)
 
 TEST(ConvolutionEngineTest, NonFiniteAndTinyInputIsFlushedToSilence)
 {
-  const Signal h = Noise(100, 27u);
-  ConvolutionEngine engine;
-  engine.SetImpulse(MakeImpulse(h), 256, 0, 0, false, false, false);
-  Signal x = Noise(1024, 28u), clean = x;
-  x[10] = std::numeric_limits<double>::quiet_NaN();
-  x[20] = std::numeric_limits<double>::infinity();
-  x[30] = 1e-300;
-  clean[10] = clean[20] = clean[30] = 0.0;
-  ExpectMatches(Stream(engine, {x}, true, 29u)[0], DirectConvolution(clean, h), "flushed");
+  // One partition (100 taps, partitions of 128) and three (400 taps), one channel and a pair.
+  for (int taps : {100, 400})
+    for (int channels : {1, 2})
+    {
+      const Signal h = Noise(static_cast<std::size_t>(taps), 27u);
+      ConvolutionEngine engine;
+      engine.SetImpulse(MakeImpulse(h), 256, 0, 0, false, false, false);
+      Signal x = Noise(1024, 28u), clean = x;
+      x[10] = std::numeric_limits<double>::quiet_NaN();
+      x[20] = std::numeric_limits<double>::infinity();
+      x[30] = 1e-300;
+      clean[10] = clean[20] = clean[30] = 0.0;
+      const Signal other = Noise(1024, 30u);
+      const std::vector<Signal> inputs = channels == 1 ? std::vector<Signal>{x} : std::vector<Signal>{other, x};
+      const std::vector<Signal> outputs = Stream(engine, inputs, true, 29u);
+      const std::string what = std::to_string(taps) + " taps, " + std::to_string(channels) + " channel(s)";
+      ExpectMatches(outputs.back(), DirectConvolution(clean, h), "flushed, " + what);
+      if (channels == 2) ExpectMatches(outputs[0], DirectConvolution(other, h), "its neighbour, " + what);
+    }
 }
 
 TEST(ConvolutionEngineTest, ChannelCountChangeRestartsTheLayout)
