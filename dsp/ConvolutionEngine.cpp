@@ -446,14 +446,15 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     double* slot = mInputSpectra[c].data() + static_cast<std::size_t>(h) * slotDoubles;
     const double* block = FrontBlock(c, work, blockBytes);
 
-    // Paired: the next channel's block in the imaginary part. Otherwise the real block, with an optional
-    // shared-input check.
-    const double* pairedBlock = nullptr;
+    // Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
     bool shared = false;
+    bool signal = false;
     if (paired)
     {
       AdvanceRing(c + 1);
-      pairedBlock = FrontBlock(c + 1, work + slotDoubles, blockBytes);
+      const double* next = FrontBlock(c + 1, work + slotDoubles, blockBytes);
+      signal = kernels.mInterleave(slot, block, next, p, kInputSilence);
+      ConsumeBlock(c + 1, blockBytes);
     }
     else
     {
@@ -467,44 +468,23 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
           candidate = std::abs(next[k] - block[k]) <= kInputSilence;
         sharedAllowed = candidate; // a failed comparison ends the attempts for this call
       }
+      signal = kernels.mInterleave(slot, block, nullptr, p, kInputSilence);
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
-
-    // With a single partition a block's spectrum is needed for this block only (no later block reads
-    // the ring, no shared copy is made): transform, product and inverse transform run as one pass over
-    // the slot, straight into the outputs. A block that the flush leaves as it is goes in without being
-    // interleaved first.
-    const bool single = partitions == 1 && !shared && silentList &&
-                        (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal);
-    double* pairedOverlap = paired ? mOverlap[c + 1].data() : nullptr;
-    bool signal = false;
-    bool done = false;
-    const ConvolutionScan scan = single ? kernels.mScan(block, pairedBlock, p, kInputSilence) : ConvolutionScan{};
-    if (single && scan.clean)
-    {
-      signal = scan.loud;
-      if (signal)
-      {
-        double* out = mOutput[c].ExtendSamples(p);
-        double* pairedOut = paired ? mOutput[c + 1].ExtendSamples(p) : nullptr;
-        FftConvolvePaddedFrom(slot, block, pairedBlock, mImpulseSpectra[i].data(), s, out, mOverlap[c].data(),
-                              pairedOut, pairedOverlap);
-        done = true;
-      }
-    }
-    else
-      signal = kernels.mInterleave(slot, block, pairedBlock, p, kInputSilence);
     ConsumeBlock(c, blockBytes);
-    if (paired) ConsumeBlock(c + 1, blockBytes);
 
     const std::uint8_t blockFlag = !signal ? kSilent : (shared ? kSharedOnly : kSignal);
     if (silentList) mInputFlags[c][static_cast<std::size_t>(h)] = blockFlag;
-    if (done) continue;
-    if (signal && single)
+
+    // With a single partition a block's spectrum is needed for this block only (no later block reads
+    // the ring, no shared copy is made): transform, product and inverse transform run as one pass over
+    // the slot, straight into the outputs.
+    if (signal && partitions == 1 && !shared &&
+        (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
     {
-      double* out = mOutput[c].ExtendSamples(p);
-      double* pairedOut = paired ? mOutput[c + 1].ExtendSamples(p) : nullptr;
-      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, out, mOverlap[c].data(), pairedOut, pairedOverlap);
+      const bool both = paired;
+      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, mOutput[c].ExtendSamples(p), mOverlap[c].data(),
+                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
       continue;
     }
 

@@ -6,14 +6,6 @@
 
 #include <cstdint>
 
-// What a block of input needs: whether any value lies outside +-silence, and whether the flush would
-// leave every value as it is (all finite, none of them nonzero below 2^-54).
-struct ConvolutionScan
-{
-  bool loud;
-  bool clean;
-};
-
 struct ConvolutionKernelSet
 {
   const char* mName;
@@ -21,9 +13,6 @@ struct ConvolutionKernelSet
   // slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]), or 0 without im, for k < count. Returns whether
   // any stored value lies outside +-silence.
   bool (*mInterleave)(double* slot, const double* re, const double* im, std::int32_t count, double silence);
-
-  // Reads re[k] and im[k] (when given) for k < count without writing anything.
-  ConvolutionScan (*mScan)(const double* re, const double* im, std::int32_t count, double silence);
 
   // part[2k] = flush(scale re[k]), part[2k + 1] = flush(scale im[k]), or 0 without im, for k < count;
   // peakRe and peakIm receive the largest |re[k]| and |im[k]| before scaling (0 without im), as a

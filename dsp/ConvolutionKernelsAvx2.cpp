@@ -82,36 +82,6 @@ bool Interleave(double* slot, const double* re, const double* im, std::int32_t c
             : InterleaveLoop<false>(slot, re, im, count, silence);
 }
 
-ConvolutionScan Scan(const double* re, const double* im, std::int32_t count, double silence)
-{
-  const V limit = _mm256_set1_pd(silence), largest = _mm256_set1_pd(1.7976931348623157e308);
-  const V smallest = _mm256_set1_pd(0x1p-54), zero = _mm256_setzero_pd();
-  V loud = zero, kept = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  bool loudRest = false, cleanRest = true;
-  for (int part = 0; part < (im ? 2 : 1); ++part)
-  {
-    const double* x = part == 0 ? re : im;
-    std::int32_t k = 0;
-    for (; k + 4 <= count; k += 4)
-    {
-      const V magnitude = Abs(_mm256_loadu_pd(x + k));
-      const V finite = _mm256_cmp_pd(magnitude, largest, _CMP_LE_OQ);
-      loud = _mm256_or_pd(loud, _mm256_and_pd(finite, _mm256_cmp_pd(magnitude, limit, _CMP_GT_OQ)));
-      const V unchanged = _mm256_or_pd(_mm256_cmp_pd(magnitude, smallest, _CMP_GE_OQ),
-                                       _mm256_cmp_pd(magnitude, zero, _CMP_EQ_OQ));
-      kept = _mm256_and_pd(kept, _mm256_and_pd(finite, unchanged));
-    }
-    for (; k < count; ++k)
-    {
-      const double magnitude = x[k] < 0 ? -x[k] : x[k];
-      const bool finite = magnitude <= 1.7976931348623157e308;
-      loudRest = loudRest || (finite && magnitude > silence);
-      cleanRest = cleanRest && finite && (magnitude >= 0x1p-54 || magnitude == 0.0);
-    }
-  }
-  return {loudRest || _mm256_movemask_pd(loud) != 0, cleanRest && _mm256_movemask_pd(kept) == 0xF};
-}
-
 template <bool HasIm>
 void ScaleInterleaveLoop(double* part, const double* re, const double* im, std::int64_t count, double scale,
                          double& peakRe, double& peakIm)
@@ -190,7 +160,7 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   }
 }
 
-constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &Scan, &ScaleInterleave, &OverlapAdd};
+constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &OverlapAdd};
 } // namespace
 
 #if defined(__clang__)

@@ -86,22 +86,6 @@ bool Interleave(double* slot, const double* re, const double* im, std::int32_t c
             : InterleaveLoop<false>(slot, re, im, count, silence);
 }
 
-ConvolutionScan Scan(const double* re, const double* im, std::int32_t count, double silence)
-{
-  ConvolutionScan scan{false, true};
-  for (int part = 0; part < (im ? 2 : 1); ++part)
-  {
-    const double* x = part == 0 ? re : im;
-    for (std::int32_t k = 0; k < count; ++k)
-    {
-      const double magnitude = std::abs(x[k]);
-      scan.loud = scan.loud || (magnitude > silence && magnitude <= kLargestFinite);
-      scan.clean = scan.clean && magnitude <= kLargestFinite && (magnitude >= kSmallestKept || magnitude == 0.0);
-    }
-  }
-  return scan;
-}
-
 template <bool HasIm>
 void ScaleInterleaveLoop(double* part, const double* re, const double* im, std::int64_t count, double scale,
                          double& peakRe, double& peakIm) noexcept
@@ -169,7 +153,7 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   if (overlap1) OverlapAddPart<1>(out1, overlap1, w, p);
 }
 
-constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &Scan, &ScaleInterleave, &OverlapAdd};
+constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &OverlapAdd};
 } // namespace
 
 const ConvolutionKernelSet& ConvolutionGenericKernels()

@@ -34,10 +34,6 @@ struct FftKernelSet
   using ConvolveOverlapAdd = void (*)(double* x, const double* h, double* out, double* overlap, double* out1,
                                       double* overlap1);
   ConvolveOverlapAdd mConvolvePadded[kFftMaxLog2 + 1];
-  // The same with the block as separate real and imaginary parts (FftConvolvePaddedFrom).
-  using ConvolveFromParts = void (*)(double* x, const double* re, const double* im, const double* h, double* out,
-                                     double* overlap, double* out1, double* overlap1);
-  ConvolveFromParts mConvolvePaddedFrom[kFftMaxLog2 + 1];
   Multiply mMul;
   MultiplyTo mMulTo;
   MultiplyTo mMulAdd;

@@ -647,51 +647,6 @@ void ConvolvePadded(double* x, const double* h, double* out, double* overlap, do
   }
 }
 
-// Two complex values from their real parts re[0 ... 1] and imaginary parts im[0 ... 1] (none: zeros).
-[[gnu::always_inline]] inline V Interleaved(const double* re, const double* im)
-{
-  const __m128d r = _mm_loadu_pd(re), i = im ? _mm_loadu_pd(im) : _mm_setzero_pd();
-  return _mm256_set_m128d(_mm_unpackhi_pd(r, i), _mm_unpacklo_pd(r, i));
-}
-
-// ConvolvePadded with the block given as separate real and imaginary parts (FftConvolvePaddedFrom): the
-// first pass reads them, writes the first half for the transforms below and its own results, so the
-// block is never interleaved in a pass of its own.
-template <int N>
-void ConvolvePaddedFrom(double* x, const double* re, const double* im, const double* h, double* out,
-                        double* overlap, double* out1, double* overlap1)
-{
-  if constexpr (N < 32)
-  {
-    for (int k = 0; k < N / 2; ++k)
-    {
-      x[2 * k] = re[k];
-      x[2 * k + 1] = im ? im[k] : 0.0;
-    }
-    ConvolvePadded<N>(x, h, out, overlap, out1, overlap1);
-  }
-  else
-  {
-    constexpr std::ptrdiff_t q2 = N / 2;
-    constexpr int quarter = N / 4;
-    ForEachTwiddlePair<N>(
-        [=](int j, Tw w)
-        {
-          const V a = Interleaved(re + j, im ? im + j : nullptr);
-          const V b = Interleaved(re + quarter + j, im ? im + quarter + j : nullptr);
-          double* p = x + 2 * j;
-          St(p, a);
-          St(p + q2, b);
-          St(p + 2 * q2, Mul(AddI(a, b), w));
-          St(p + 3 * q2, MulConj(SubI(a, b), w));
-        });
-    ConvolveFrom<N / 2>(x, h);
-    ConvolveFrom<N / 4>(x + N, h + N);
-    ConvolveFrom<N / 4>(x + 3 * N / 2, h + 3 * N / 2);
-    InverseOverlapAddPass<N>(x, out, overlap, out1, overlap1);
-  }
-}
-
 // Bin-by-bin products, two complex values per register (n is even).
 [[gnu::always_inline]] inline V Product(V a, V b)
 {
@@ -763,7 +718,6 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
-                      {nullptr, &ConvolvePaddedFrom<(1 << (Log2 + 1))>...},
                       &MulAvx2,
                       &MulToAvx2,
                       &MulAddAvx2,

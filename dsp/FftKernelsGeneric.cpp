@@ -309,18 +309,6 @@ void ConvolvePadded(double* x, const double* h, double* out, double* overlap, do
   InverseProductOverlapAdd<N>(x, x, h, out, overlap, out1, overlap1);
 }
 
-template <int N>
-void ConvolvePaddedFrom(double* x, const double* re, const double* im, const double* h, double* out,
-                        double* overlap, double* out1, double* overlap1)
-{
-  for (int k = 0; k < N / 2; ++k)
-  {
-    x[2 * k] = re[k];
-    x[2 * k + 1] = im ? im[k] : 0.0;
-  }
-  ConvolvePadded<N>(x, h, out, overlap, out1, overlap1);
-}
-
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"generic",
@@ -331,7 +319,6 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
-                      {nullptr, &ConvolvePaddedFrom<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
                       &MulAdd,

@@ -79,14 +79,6 @@ void FftConvolvePadded(double* x, const double* h, int n, double* out, double* o
   FftActiveKernels().mConvolvePadded[log2n](x, h, out, overlap, out1, overlap1);
 }
 
-void FftConvolvePaddedFrom(double* x, const double* re, const double* im, const double* h, int n, double* out,
-                           double* overlap, double* out1, double* overlap1) noexcept
-{
-  const int log2n = SupportedLog2(n);
-  if (log2n == 0) return;
-  FftActiveKernels().mConvolvePaddedFrom[log2n](x, re, im, h, out, overlap, out1, overlap1);
-}
-
 void FftComplexMul(double* a, const double* b, int n) noexcept
 {
   if (ProductsApply(n)) FftActiveKernels().mMul(a, b, n);

@@ -57,11 +57,6 @@ void FftInverseProductOverlapAdd(double* work, const double* a, const double* b,
 void FftConvolvePadded(double* x, const double* h, int n, double* out, double* overlap, double* out1,
                        double* overlap1) noexcept;
 
-// FftConvolvePadded with the block given as its real parts re and imaginary parts im (null: zeros), n/2
-// values each, read where they are; x is work space of 2n doubles.
-void FftConvolvePaddedFrom(double* x, const double* re, const double* im, const double* h, int n, double* out,
-                           double* overlap, double* out1, double* overlap1) noexcept;
-
 // Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
 // 0 <= k < n. Requires FftInit.
 int FftPermuteIndex(int n, int k);

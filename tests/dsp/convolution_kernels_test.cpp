@@ -81,44 +81,6 @@ TEST(ConvolutionKernelsTest, SignalIsAnyValueBeyondTheSilence)
       }
 }
 
-TEST(ConvolutionKernelsTest, ScanTellsWhetherTheFlushWouldChangeAnythingAndWhetherAnyValueIsLoud)
-{
-  struct Case
-  {
-    const char* name;
-    double special;
-    bool clean;
-  };
-  const Case cases[] = {{"plain", 0.5, true},
-                        {"zero", 0.0, true},
-                        {"negative zero", -0.0, true},
-                        {"smallest kept", 0x1p-54, true},
-                        {"just below", 0x1p-55, false},
-                        {"subnormal", 1e-310, false},
-                        {"NaN", std::numeric_limits<double>::quiet_NaN(), false},
-                        {"infinity", -std::numeric_limits<double>::infinity(), false}};
-  for (const ConvolutionKernelSet* set : KernelSets())
-    for (const Case& c : cases)
-      for (int count : {3, 8, 13})
-        for (int at : {0, count - 1})
-          for (bool inIm : {false, true})
-          {
-            SCOPED_TRACE(std::string(set->mName) + ", " + c.name + ", count " + std::to_string(count) + ", at " +
-                         std::to_string(at) + (inIm ? " (im)" : ""));
-            // Quiet values (within the silence) around one special value.
-            std::vector<double> re(static_cast<std::size_t>(count), 1e-13), im(re.size(), -1e-13);
-            (inIm ? im : re)[static_cast<std::size_t>(at)] = c.special;
-            const ConvolutionScan scan = set->mScan(re.data(), im.data(), count, 1e-12);
-            EXPECT_EQ(scan.clean, c.clean);
-            EXPECT_EQ(scan.loud, c.special == 0.5);
-            // Without im its values are not read.
-            if (inIm)
-            {
-              EXPECT_TRUE(set->mScan(re.data(), nullptr, count, 1e-12).clean);
-            }
-          }
-}
-
 TEST(ConvolutionKernelsTest, ScaleInterleaveScalesFlushesAndFindsThePeaks)
 {
   for (const ConvolutionKernelSet* set : KernelSets())

@@ -342,38 +342,6 @@ TEST_F(FftTest, ConvolvePaddedIsTheTransformsAndTheProductInOnePass)
   }
 }
 
-TEST_F(FftTest, ConvolvePaddedFromPartsEqualsConvolvePaddedOfTheInterleavedBlock)
-{
-  for (const FftKernelSet* set : KernelSets())
-  {
-    SCOPED_TRACE(set->mName);
-    for (int n = 2; n <= 16384; n *= 2)
-      for (bool withIm : {false, true})
-      {
-        const std::size_t half = static_cast<std::size_t>(n / 2);
-        const std::vector<double> re = dsp_test::Noise(half, 81u + n), im = dsp_test::Noise(half, 83u + n);
-        const std::vector<double> h = RandomSignal(n, 85u + n), overlap0 = dsp_test::Noise(half, 87u);
-        std::vector<double> interleaved(2 * static_cast<std::size_t>(n), 0.0);
-        for (std::size_t k = 0; k < half; ++k)
-        {
-          interleaved[2 * k] = re[k];
-          interleaved[2 * k + 1] = withIm ? im[k] : 0.0;
-        }
-        std::vector<double> expectedOut(half), expectedOut1(half), expectedOv = overlap0, expectedOv1 = overlap0;
-        set->mConvolvePadded[Log2(n)](interleaved.data(), h.data(), expectedOut.data(), expectedOv.data(),
-                                      expectedOut1.data(), expectedOv1.data());
-        std::vector<double> x(interleaved.size(), std::nan("")), out(half), out1(half), ov = overlap0,
-            ov1 = overlap0;
-        set->mConvolvePaddedFrom[Log2(n)](x.data(), re.data(), withIm ? im.data() : nullptr, h.data(), out.data(),
-                                          ov.data(), out1.data(), ov1.data());
-        EXPECT_EQ(out, expectedOut) << "n = " << n;
-        EXPECT_EQ(ov, expectedOv) << "n = " << n;
-        EXPECT_EQ(out1, expectedOut1) << "n = " << n;
-        EXPECT_EQ(ov1, expectedOv1) << "n = " << n;
-      }
-  }
-}
-
 TEST_F(FftTest, LargeSizesAgreeWithAReferenceFft)
 {
   for (int n : {131072, 262144, 524288})
