@@ -318,6 +318,23 @@ TEST(FftTiltEngineTest, ConvolverHoldsTheTransformOfTheImpulse)
     }
 }
 
+// A slope that is not a number designs an impulse of NaN, which the convolver flushes to silence: the
+// filtered output falls silent instead of carrying NaN, in both modes.
+TEST(FftTiltEngineTest, ANonFiniteSlopeSilencesTheFilteredOutput)
+{
+  for (int mode : {kLP, kNP})
+  {
+    FftTiltEngine engine;
+    engine.Setup(0, mode, 48000.0);
+    engine.mSlope = std::nan("");
+    const Signal in = Noise(5 * 256, 12u);
+    const std::vector<Signal> out = RunBlocks(engine, in, in);
+    for (int c = 0; c < 2; ++c)
+      for (std::size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ(out[c][i], 0.0) << (mode == kLP ? "LP" : "NP") << ", channel " << c << ", sample " << i;
+  }
+}
+
 TEST(FftTiltEngineTest, LimitSpectrumKeepsTheBoostedSideAtUnity)
 {
   for (double slope : {6.0, -6.0})
