@@ -120,9 +120,6 @@ struct Tw
   St(p + 3 * q2, AddI(s1, diff));
 }
 
-// Calls step(j, twiddles of j and j + 1) for j = 0, 2, 4, ... N/4 - 2, reading the size-N table: a
-// quarter circle up to 512, above that an eighth circle whose second half is walked backwards with
-// sine and cosine swapped.
 // InverseStep's four results for j and j + 1, left in registers: the values at p, p + q2, p + 2 q2 and
 // p + 3 q2.
 [[gnu::always_inline]] inline void InverseStepValues(const double* p, std::ptrdiff_t q2, Tw w, V& v0, V& v1, V& v2,
@@ -137,6 +134,9 @@ struct Tw
   v3 = AddI(s1, diff);
 }
 
+// Calls step(j, twiddles of j and j + 1) for j = 0, 2, 4, ... N/4 - 2, reading the size-N table: a
+// quarter circle up to 512, above that an eighth circle whose second half is walked backwards with
+// sine and cosine swapped.
 template <int N, typename Step> [[gnu::always_inline]] inline void ForEachTwiddlePair(Step step)
 {
   constexpr int q = N / 4;

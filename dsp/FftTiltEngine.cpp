@@ -1,5 +1,6 @@
 #include "dsp/FftTiltEngine.h"
 
+#include "dsp/ConvolutionKernels.h"
 #include "dsp/FftTransform.h"
 #include "dsp/TiltGainLaw.h"
 
@@ -262,7 +263,9 @@ void FftTiltEngine::ProcessFrame() noexcept
 void FftTiltEngine::AddPassedInput(int c, const double* input, double* output) noexcept
 {
   // An unfiltered channel is the input delayed by the impulse's centre: N/2 for linear phase, the
-  // first part of which falls into the next block, and 0 for minimum phase.
+  // first part of which falls into the next block, and 0 for minimum phase. Its samples are flushed
+  // as the convolver flushes what it convolves, so that a sample that is not finite is silence on
+  // either way.
   const std::int32_t n = mBlockSize, delay = mLinearPhase ? n / 2 : 0;
   double* tail = mPassTails[c].data();
   if (mPassTailDue[c])
@@ -271,10 +274,11 @@ void FftTiltEngine::AddPassedInput(int c, const double* input, double* output) n
   mPassTailDue[c] = false;
   if (!mPassed[c]) return;
   for (std::int32_t k = delay; k < n; ++k)
-    output[k] += input[k - delay];
+    output[k] += ConvolutionFlush(input[k - delay]);
   if (delay > 0)
   {
-    std::copy(input + (n - delay), input + n, tail);
+    for (std::int32_t k = 0; k < delay; ++k)
+      tail[k] = ConvolutionFlush(input[n - delay + k]);
     mPassTailDue[c] = true;
   }
 }

@@ -132,6 +132,105 @@ INSTANTIATE_TEST_SUITE_P(AllQualities, TiltZeroSlopeTest,
                                   std::to_string(info.param.quality);
                          });
 
+// Block by block, the engine must give what convolving each channel on its own with the impulse designed
+// for that block gives, to within 1e-12 of the peak: both channels share one complex transform, an
+// unfiltered channel is a delay, an unchanged design is not made again, and "LP" finds most of the
+// convolver's spectrum from the gains. The reference sums the products in the time domain.
+struct SettingsStep
+{
+  double slope;
+  std::int32_t channelSelect;
+  bool limit;
+};
+
+struct SeparatePathCase
+{
+  const char* name;
+  int mode;
+  int quality;
+  std::vector<SettingsStep> steps; // one per block, repeated
+};
+
+void PrintTo(const SeparatePathCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class TiltSeparatePathTest : public ::testing::TestWithParam<SeparatePathCase>
+{
+};
+
+TEST_P(TiltSeparatePathTest, EachChannelIsItsOwnConvolutionToRounding)
+{
+  const SeparatePathCase& p = GetParam();
+  FftTiltEngine engine;
+  engine.Setup(p.quality, p.mode, 48000.0);
+  engine.mCenterFrequency = 800.0;
+  const int n = engine.mBlockSize, blocks = 14;
+  const Signal left = Noise(static_cast<std::size_t>(blocks * n), 31u), right = Noise(left.size(), 32u);
+  std::vector<Signal> out(2, Signal(left.size()));
+  std::vector<Signal> reference(2, Signal(left.size() + 2 * static_cast<std::size_t>(n), 0.0));
+  const int delay = p.mode == kLP ? n / 2 : 0;
+  for (int b = 0; b < blocks; ++b)
+  {
+    // The settings made before a call apply to the block completed before it: the engine designs at
+    // the first sample after a block.
+    const SettingsStep& step = p.steps[static_cast<std::size_t>(b) % p.steps.size()];
+    engine.mSlope = step.slope;
+    engine.mChannelSelect = step.channelSelect;
+    engine.mLimitSpectrum = step.limit;
+    const double* inputs[2] = {left.data() + b * n, right.data() + b * n};
+    double* outputs[2] = {out[0].data() + b * n, out[1].data() + b * n};
+    engine.ProcessBuffers(inputs, outputs, static_cast<std::uint32_t>(n), 2);
+    if (b == 0) continue;
+    // Block b - 1 was convolved at the start of this call, with these settings.
+    const std::size_t from = static_cast<std::size_t>((b - 1) * n), to = static_cast<std::size_t>(b * n);
+    for (int c = 0; c < 2; ++c)
+    {
+      const Signal& x = c == 0 ? left : right;
+      const bool filtered = !engine.mPassed[c];
+      for (int m = 0; m < n; ++m)
+      {
+        const double sample = x[from + static_cast<std::size_t>(m)];
+        if (!filtered)
+        {
+          reference[c][to + static_cast<std::size_t>(m + delay)] += sample;
+          continue;
+        }
+        for (int j = 0; j < n; ++j)
+          reference[c][to + static_cast<std::size_t>(m + j)] += Impulse(engine)[j] * sample;
+      }
+    }
+  }
+  for (int c = 0; c < 2; ++c)
+  {
+    double peak = 0;
+    for (std::size_t i = 0; i < left.size(); ++i)
+      peak = std::max(peak, std::abs(reference[c][i]));
+    ASSERT_GT(peak, 0.1);
+    // Up to the last block convolved.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(blocks * n); ++i)
+      ASSERT_NEAR(out[c][i], reference[c][i], 1e-12 * peak) << "channel " << c << ", sample " << i;
+  }
+}
+
+const std::vector<SettingsStep> kStereoStatic = {{3.0, 0, false}};
+const std::vector<SettingsStep> kSlopeEveryBlock = {{3.0, 0, false}, {-5.5, 0, false}, {0.5, 0, true},
+                                                    {6.0, 0, false}, {-1.0, 0, true},  {2.25, 0, false}};
+// Channel select switching: filtered and unfiltered tails must meet.
+const std::vector<SettingsStep> kChannelSelects = {{4.0, 0, false}, {4.0, 1, false}, {4.0, 1, false},
+                                                   {-3.0, 2, false}, {-3.0, 0, false}, {2.0, 3, false},
+                                                   {2.0, 2, false},  {0.0, 1, false},  {5.0, 1, true}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiltSeparatePathTest,
+    ::testing::Values(SeparatePathCase{"LPstereo", kLP, 0, kStereoStatic},
+                      SeparatePathCase{"LPslopeEveryBlock", kLP, 1, kSlopeEveryBlock},
+                      SeparatePathCase{"LPchannelSelects", kLP, 0, kChannelSelects},
+                      SeparatePathCase{"NPslopeEveryBlock", kNP, 0, kSlopeEveryBlock},
+                      SeparatePathCase{"NPchannelSelects", kNP, 1, kChannelSelects}),
+    [](const ::testing::TestParamInfo<SeparatePathCase>& info) { return info.param.name; });
+
 TEST(FftTiltEngineTest, StartsDisabledWithItsInitialState)
 {
   FftTiltEngine engine;
@@ -502,6 +601,54 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QualityMode{0, kLP}, QualityMode{3, kLP}, QualityMode{0, kNP}, QualityMode{2, kNP}),
     [](const ::testing::TestParamInfo<QualityMode>& info)
     { return std::string(info.param.mode == kLP ? "LP" : "NP") + std::to_string(info.param.quality); });
+
+// A design is made again only when a design field changed; the output is the same, bit for bit, as when
+// every block is designed anew. Set-up makes the next block designed whatever the fields hold.
+TEST(FftTiltEngineTest, AnUnchangedDesignIsNotMadeAgainAndTheOutputStaysTheSame)
+{
+  for (int mode : {kLP, kNP})
+  {
+    FftTiltEngine kept, remade;
+    for (FftTiltEngine* engine : {&kept, &remade})
+    {
+      engine->Setup(0, mode, 48000.0);
+      engine->mSlope = 2.5;
+    }
+    const Signal left = Noise(40 * 256, 41u), right = Noise(left.size(), 42u);
+    std::vector<Signal> a(2, Signal(left.size())), b = a;
+    for (int block = 0; block < 40; ++block)
+    {
+      // Now and then a field changes, or is written again with its value.
+      const double slope = block < 15 ? 2.5 : (block < 30 ? -4.0 : 2.5);
+      for (FftTiltEngine* engine : {&kept, &remade})
+      {
+        engine->mSlope = slope;
+        engine->mChannelSelect = block >= 20 && block < 25 ? 1 : 0;
+      }
+      remade.mDesignValid = false;
+      const double* inputs[2] = {left.data() + block * 256, right.data() + block * 256};
+      double* outA[2] = {a[0].data() + block * 256, a[1].data() + block * 256};
+      double* outB[2] = {b[0].data() + block * 256, b[1].data() + block * 256};
+      kept.ProcessBuffers(inputs, outA, 256, 2);
+      remade.ProcessBuffers(inputs, outB, 256, 2);
+    }
+    EXPECT_EQ(a[0], b[0]) << mode;
+    EXPECT_EQ(a[1], b[1]) << mode;
+  }
+
+  // The same fields at another sample rate: a new pivot bin, so a new design.
+  FftTiltEngine engine;
+  engine.Setup(0, kLP, 48000.0);
+  engine.mSlope = 6.0;
+  engine.mCenterFrequency = 1000.0;
+  DesignOneBlock(engine); // pivot bin 5
+  EXPECT_NEAR(engine.mBinGains[10], 2.0, 1e-12);
+  engine.Setup(0, kLP, 96000.0);
+  engine.mSlope = 6.0;
+  engine.mCenterFrequency = 1000.0;
+  DesignOneBlock(engine); // bins of 375 Hz: pivot bin 2
+  EXPECT_NEAR(engine.mBinGains[10], 5.0, 1e-12);
+}
 
 TEST(FftTiltEngineTest, SteadySineAtABinIsScaledByItsGain)
 {
