@@ -45,6 +45,7 @@ void ExchangeWithLine(double* line, const double* blockOutput, const double* inp
     output[k] = y;
   }
 }
+
 // Whether all n samples are finite, and if so their largest magnitude: four running maxima apart, so
 // that one does not wait for the other.
 bool PeakOfFinite(const double* x, std::int32_t n, double& peak) noexcept

@@ -23,7 +23,7 @@ std::vector<const ConvolutionKernelSet*> KernelSets()
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
 {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 // Noise with the values the flush must catch spread through it.
