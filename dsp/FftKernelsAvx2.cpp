@@ -459,11 +459,11 @@ template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, d
     const std::int32_t* order = FftPermuteTable(quarter);
     const double* third = x + N;
     double* fourth = x + 3 * N / 2;
+    const __m128d conjugate = _mm_setr_pd(0.0, -0.0);
     for (int k = 0; k < quarter; ++k)
     {
       const std::int32_t from = order[(quarter - k) & (quarter - 1)], to = order[k];
-      fourth[2 * to] = third[2 * from];
-      fourth[2 * to + 1] = -third[2 * from + 1];
+      _mm_storeu_pd(fourth + 2 * to, _mm_xor_pd(_mm_loadu_pd(third + 2 * from), conjugate));
     }
   }
 }

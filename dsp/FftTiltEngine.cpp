@@ -57,7 +57,8 @@ bool PeakOfFinite(const double* x, std::int32_t n, double& peak) noexcept
   for (; k + 4 <= n; k += 4)
   {
     const double a0 = std::abs(x[k]), a1 = std::abs(x[k + 1]), a2 = std::abs(x[k + 2]), a3 = std::abs(x[k + 3]);
-    finite = finite && a0 <= kLargest && a1 <= kLargest && a2 <= kLargest && a3 <= kLargest;
+    // Without short cuts, so that the loop does not branch on every sample.
+    finite = finite & (a0 <= kLargest) & (a1 <= kLargest) & (a2 <= kLargest) & (a3 <= kLargest);
     p0 = a0 > p0 ? a0 : p0;
     p1 = a1 > p1 ? a1 : p1;
     p2 = a2 > p2 ? a2 : p2;
@@ -103,6 +104,7 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
     mShortBlocks[c].assign(n, 0.0);
   }
   mBinGains.resize(n / 2 + 1);
+  mEvenBins.resize(n / 2 + 1);
   mTransformBuffer.resize(2 * n);
   mLogSpectrum.resize(2 * n);
   mCepstrumWork.resize(2 * n);
@@ -173,6 +175,7 @@ void FftTiltEngine::FreeBuffers() noexcept
     FftDoubleArray().swap(mShortBlocks[c]);
   }
   FftDoubleArray().swap(mBinGains);
+  FftDoubleArray().swap(mEvenBins);
   FftDoubleArray().swap(mTransformBuffer);
   FftDoubleArray().swap(mLogSpectrum);
   FftDoubleArray().swap(mCepstrumWork);
@@ -368,16 +371,20 @@ void FftTiltEngine::TransformLinearPhase(double* partition) noexcept
   // 1/S and padded with zeros. Its even bins are the transform at size N, which undoes the design: bin
   // 2m is G(m) (-1)^m / S, the sign from the rotation by N/2. Only the odd bins need transforms (the
   // impulse is real, so one of size N/2 serves for all of them).
-  const std::int32_t bigN = mBlockSize, size = 2 * bigN;
+  const std::int32_t bigN = mBlockSize, half = bigN / 2, size = 2 * bigN;
   const double scale = 1.0 / size;
   FftForwardPaddedRealOddBins(partition, mImpulseBuffer.mChannelData[0].data(), scale, size);
+  // A bin and its mirror N - m have the same parity, so the folded bin gives the sign.
   const double* gains = mBinGains.data();
+  double* evenBins = mEvenBins.data();
+  for (std::int32_t m = 0; m <= half; m += 2)
+    evenBins[m] = gains[m] * scale;
+  for (std::int32_t m = 1; m <= half; m += 2)
+    evenBins[m] = -gains[m] * scale;
   const std::int32_t* binAt = mFoldedBinAt.data();
   for (std::int32_t position = 0; position < bigN; ++position)
   {
-    // A bin and its mirror N - m have the same parity, so the folded bin gives the sign.
-    const std::int32_t m = binAt[position];
-    partition[2 * position] = (m & 1 ? -gains[m] : gains[m]) * scale;
+    partition[2 * position] = evenBins[binAt[position]];
     partition[2 * position + 1] = 0.0;
   }
 }

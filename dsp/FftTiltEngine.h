@@ -73,6 +73,7 @@ public:
   // (silent) before the first block.
   const double* mBlockOutput[2] = {nullptr, nullptr};
   FftDoubleArray mBinGains;        // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
+  FftDoubleArray mEvenBins;        // N/2 + 1: "LP", the convolver's even bins, G(m) (-1)^m / 2N
   FftDoubleArray mTransformBuffer; // N complex: the design's spectrum in the FFT's order -> impulse
                                    // ("LP": N/2 complex, the impulse's even and odd samples)
   FftDoubleArray mLogSpectrum;     // N complex: "NP" log magnitude spectrum, then ln|G| - i theta
