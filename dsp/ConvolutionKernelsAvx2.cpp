@@ -131,6 +131,15 @@ void ScaleInterleave(double* part, const double* re, const double* im, std::int6
     ScaleInterleaveLoop<false>(part, re, im, count, scale, peakRe, peakIm);
 }
 
+void AddFlushed(double* out, const double* in, std::int32_t count)
+{
+  std::int32_t k = 0;
+  for (; k + 4 <= count; k += 4)
+    _mm256_storeu_pd(out + k, _mm256_add_pd(_mm256_loadu_pd(out + k), Flush(_mm256_loadu_pd(in + k))));
+  for (; k < count; ++k)
+    out[k] += ConvolutionFlush(in[k]);
+}
+
 // Both parts of a block result in one pass over it when both are wanted.
 void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, const double* w, std::int32_t p)
 {
@@ -160,7 +169,7 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   }
 }
 
-constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &OverlapAdd};
+constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &AddFlushed, &OverlapAdd};
 } // namespace
 
 #if defined(__clang__)

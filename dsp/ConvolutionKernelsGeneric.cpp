@@ -129,6 +129,15 @@ void ScaleInterleave(double* part, const double* re, const double* im, std::int6
     ScaleInterleaveLoop<false>(part, re, im, count, scale, peakRe, peakIm);
 }
 
+void AddFlushed(double* out, const double* in, std::int32_t count)
+{
+  std::int32_t k = 0;
+  for (; k + 2 <= count; k += 2)
+    Store2(out + k, Load2(out + k) + Flush2(Load2(in + k)));
+  for (; k < count; ++k)
+    out[k] += ConvolutionFlush(in[k]);
+}
+
 // One part (0 real, 1 imaginary) of a block result.
 template <int Part> void OverlapAddPart(double* out, double* overlap, const double* w, std::int32_t p) noexcept
 {
@@ -153,7 +162,7 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   if (overlap1) OverlapAddPart<1>(out1, overlap1, w, p);
 }
 
-constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &OverlapAdd};
+constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &AddFlushed, &OverlapAdd};
 } // namespace
 
 const ConvolutionKernelSet& ConvolutionGenericKernels()

@@ -271,18 +271,16 @@ void FftTiltEngine::AddPassedInput(int c, const double* input, double* output) n
   // as the convolver flushes what it convolves, so that a sample that is not finite is silence on
   // either way.
   const std::int32_t n = mBlockSize, delay = mLinearPhase ? n / 2 : 0;
+  const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
   double* tail = mPassTails[c].data();
-  if (mPassTailDue[c])
-    for (std::int32_t k = 0; k < delay; ++k)
-      output[k] += tail[k];
+  if (mPassTailDue[c]) kernels.mAddFlushed(output, tail, delay);
   mPassTailDue[c] = false;
   if (!mPassed[c]) return;
-  for (std::int32_t k = delay; k < n; ++k)
-    output[k] += ConvolutionFlush(input[k - delay]);
+  kernels.mAddFlushed(output + delay, input, n - delay);
   if (delay > 0)
   {
-    for (std::int32_t k = 0; k < delay; ++k)
-      tail[k] = ConvolutionFlush(input[n - delay + k]);
+    // Kept as it came; flushed when it is added.
+    std::copy(input + (n - delay), input + n, tail);
     mPassTailDue[c] = true;
   }
 }

@@ -108,6 +108,22 @@ TEST(ConvolutionKernelsTest, ScaleInterleaveScalesFlushesAndFindsThePeaks)
       }
 }
 
+TEST(ConvolutionKernelsTest, AddFlushedAddsWhatTheFlushKeeps)
+{
+  for (const ConvolutionKernelSet* set : KernelSets())
+    for (int count : kCounts)
+    {
+      SCOPED_TRACE(std::string(set->mName) + ", count " + std::to_string(count));
+      const std::vector<double> in = Awkward(static_cast<std::size_t>(count), 9u);
+      const std::vector<double> start = Noise(in.size(), 10u);
+      std::vector<double> expected = start, got = start;
+      for (std::size_t k = 0; k < in.size(); ++k)
+        expected[k] += Flushed(in[k]);
+      set->mAddFlushed(got.data(), in.data(), count);
+      EXPECT_TRUE(SameBits(got, expected));
+    }
+}
+
 TEST(ConvolutionKernelsTest, OverlapAddCompletesTheBlockAndKeepsItsTail)
 {
   for (const ConvolutionKernelSet* set : KernelSets())
