@@ -285,6 +285,37 @@ void ConvolutionEngine::QueueBorrowed() noexcept
   mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
 }
 
+double* ConvolutionEngine::BlockOutput(int c, std::int32_t samples) noexcept
+{
+  return mOutputInto ? mOutputInto[c] : mOutput[c].ExtendSamples(samples);
+}
+
+bool ConvolutionEngine::ConvolveBlockInto(const double* const* buffers, double* const* outputs, std::int32_t frames,
+                                          std::int32_t channels, bool noSharedInput) noexcept
+{
+  if (mFftSize <= 0 || PartitionCount() != 1 || mImpulseLength <= 0 || frames != mFftSize / 2 ||
+      channels != mProcChannels || channels < 1 || channels > 2 || mBorrowedBytes != 0 ||
+      mWork.size() != 4 * static_cast<std::size_t>(mFftSize))
+    return false;
+  for (int c = 0; c < channels; ++c)
+    if (mInput[c].Available() != 0 || mOutput[c].AvailableBytes() != 0 || mInputSpectra[c].empty() ||
+        mOverlap[c].empty())
+      return false;
+  // One block, borrowed and convolved, its output written where the caller wants it.
+  for (int c = 0; c < channels; ++c)
+  {
+    mBorrowed[c] = Channel(buffers, c);
+    mBorrowedUsed[c] = 0;
+  }
+  mBorrowedBytes = frames * kSampleBytes;
+  mOutputInto = outputs;
+  ProcessBlocks(frames, noSharedInput);
+  mOutputInto = nullptr;
+  mBorrowed[0] = mBorrowed[1] = nullptr;
+  mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
+  return true;
+}
+
 std::int32_t ConvolutionEngine::InputBytes(int c) const noexcept
 {
   return mInput[c].Available() + (mBorrowedBytes - mBorrowedUsed[c]);
@@ -483,8 +514,8 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
         (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
     {
       const bool both = paired;
-      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, mOutput[c].ExtendSamples(p), mOverlap[c].data(),
-                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
+      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, BlockOutput(c, p), mOverlap[c].data(),
+                        both ? BlockOutput(c + 1, p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
       continue;
     }
 
@@ -529,8 +560,8 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     // Back to the time domain and overlap-add: the first half completes this block, the second half
     // waits for the next. A single product goes through the transform and into the outputs in one.
     const bool both = paired || shared;
-    double* out = mOutput[c].ExtendSamples(p);
-    double* out1 = both ? mOutput[c + 1].ExtendSamples(p) : nullptr;
+    double* out = BlockOutput(c, p);
+    double* out1 = both ? BlockOutput(c + 1, p) : nullptr;
     double* overlap1 = both ? mOverlap[c + 1].data() : nullptr;
     if (products == 1)
     {

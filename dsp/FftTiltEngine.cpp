@@ -25,27 +25,6 @@ constexpr std::int32_t KnownBlockSize(std::int32_t n)
 }
 constexpr std::int32_t kLatencyAllowed = 1;
 
-// For k < n: blockOutput[k] leaves for output[k] and input[k] takes the line's place k. The line
-// belongs to the engine and overlaps neither the input nor the output; blockOutput may be the line, and
-// output may be the input.
-void ExchangeWithLine(double* line, const double* blockOutput, const double* input, double* output,
-                      std::uint32_t n) noexcept
-{
-  if (blockOutput != line)
-  {
-    // The input is taken before the output is written over it.
-    std::copy_n(input, n, line);
-    std::copy_n(blockOutput, n, output);
-    return;
-  }
-  for (std::uint32_t k = 0; k < n; ++k)
-  {
-    const double y = line[k];
-    line[k] = input[k];
-    output[k] = y;
-  }
-}
-
 // Whether all n samples are finite, and if so their largest magnitude: four running maxima apart, so
 // that one does not wait for the other.
 bool PeakOfFinite(const double* x, std::int32_t n, double& peak) noexcept
@@ -100,6 +79,7 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   for (int c = 0; c < kChannels; ++c)
   {
     mDelayLines[c].assign(n, 0.0);
+    mFullLines[c].assign(n, 0.0);
     mPassTails[c].assign(n / 2, 0.0);
     mShortBlocks[c].assign(n, 0.0);
   }
@@ -140,9 +120,9 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   mPassed[0] = mPassed[1] = false;
   mPassTailDue[0] = mPassTailDue[1] = false;
   mConvolverUnread = 0;
-  // Before the first block the output is the silent delay lines.
-  mBlockOutput[0] = mDelayLines[0].data();
-  mBlockOutput[1] = mDelayLines[1].data();
+  // Before the first block the output is the silent full lines, which nothing writes until then.
+  mBlockOutput[0] = mFullLines[0].data();
+  mBlockOutput[1] = mFullLines[1].data();
 
   // Starting impulse: a unit impulse, in the middle of the block for linear phase.
   mImpulseBuffer.SetNumChannels(1);
@@ -171,6 +151,7 @@ void FftTiltEngine::FreeBuffers() noexcept
   for (int c = 0; c < kChannels; ++c)
   {
     FftDoubleArray().swap(mDelayLines[c]);
+    FftDoubleArray().swap(mFullLines[c]);
     FftDoubleArray().swap(mPassTails[c]);
     FftDoubleArray().swap(mShortBlocks[c]);
   }
@@ -196,18 +177,40 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
   {
     if (mWritePos >= n)
     {
-      ProcessFrame();
+      // The block is complete: it moves to the full lines, and the lines collect the next one.
+      for (int c = 0; c < kChannels; ++c)
+        mDelayLines[c].swap(mFullLines[c]);
       mWritePos = 0;
+      if (frames - i >= static_cast<std::uint32_t>(n))
+      {
+        // The next block comes whole in this call: its input is taken first (an output may be its own
+        // input), then the full block's output goes straight to the outputs.
+        std::copy_n(inputs[0] + i, n, mDelayLines[0].data());
+        if (channels == 2)
+          std::copy_n(inputs[1] + i, n, mDelayLines[1].data());
+        else
+          std::fill_n(mDelayLines[1].data(), n, 0.0);
+        double* destination[kChannels] = {outputs[0] + i, channels == 2 ? outputs[1] + i : nullptr};
+        // Two channels given one output: the second channel's samples end there, as when they are
+        // copied one after the other.
+        if (destination[1] == destination[0]) destination[0] = nullptr;
+        ProcessFrame(destination);
+        mWritePos = n;
+        i += static_cast<std::uint32_t>(n);
+        continue;
+      }
+      ProcessFrame(nullptr);
     }
     // Every input sample leaves exactly N samples after it entered.
     const std::uint32_t run = std::min<std::uint32_t>(frames - i, static_cast<std::uint32_t>(n - mWritePos));
-    // Channel by channel, which reads every input sample before the output sample at the same
-    // position is written, so an output may be its own input.
-    ExchangeWithLine(mDelayLines[0].data() + mWritePos, mBlockOutput[0] + mWritePos, inputs[0] + i,
-                     outputs[0] + i, run);
+    // The input is taken before the output is written, so an output may be its own input.
+    std::copy_n(inputs[0] + i, run, mDelayLines[0].data() + mWritePos);
+    std::copy_n(mBlockOutput[0] + mWritePos, run, outputs[0] + i);
     if (channels == 2)
-      ExchangeWithLine(mDelayLines[1].data() + mWritePos, mBlockOutput[1] + mWritePos, inputs[1] + i,
-                       outputs[1] + i, run);
+    {
+      std::copy_n(inputs[1] + i, run, mDelayLines[1].data() + mWritePos);
+      std::copy_n(mBlockOutput[1] + mWritePos, run, outputs[1] + i);
+    }
     else
       std::fill_n(mDelayLines[1].data() + mWritePos, run, 0.0);
     mWritePos += static_cast<std::int32_t>(run);
@@ -222,7 +225,7 @@ bool FftTiltEngine::DesignIsCurrent() const noexcept
          mLimitSpectrum == mDesignedLimitSpectrum && mChannelSelect == mDesignedChannelSelect;
 }
 
-void FftTiltEngine::ProcessFrame() noexcept
+void FftTiltEngine::ProcessFrame(double* const* destination) noexcept
 {
   const std::int32_t n = mBlockSize;
   // The previous block's output has been read out; the convolver may reuse its place.
@@ -232,30 +235,45 @@ void FftTiltEngine::ProcessFrame() noexcept
   if (!DesignIsCurrent()) Design();
 
   // Convolve the block, both channels in one transform; an unfiltered channel enters as silence.
-  const double* lines[kChannels] = {mDelayLines[0].data(), mDelayLines[1].data()};
+  const double* lines[kChannels] = {mFullLines[0].data(), mFullLines[1].data()};
   const double* convolverInput[kChannels] = {mPassed[0] ? nullptr : lines[0], mPassed[1] ? nullptr : lines[1]};
-  mConvolver.AddInPlace(convolverInput, n, kChannels);
-  const std::int32_t ready = std::min(mConvolver.Avail(n, true), n);
-  double* const* convolved = mConvolver.GetOutput();
   double* wet[kChannels];
-  if (ready == n && convolved[0] && convolved[1])
+  if (destination && mConvolver.ConvolveBlockInto(convolverInput, destination, n, kChannels, true))
   {
-    wet[0] = convolved[0];
-    wet[1] = convolved[1];
-    mConvolverUnread = n;
+    wet[0] = destination[0];
+    wet[1] = destination[1];
   }
   else
   {
-    // Fewer samples than a block (only when the convolver's queues could not grow): the block keeps
-    // its length, silence first.
-    for (int c = 0; c < kChannels; ++c)
+    mConvolver.AddInPlace(convolverInput, n, kChannels);
+    const std::int32_t ready = std::min(mConvolver.Avail(n, true), n);
+    double* const* convolved = mConvolver.GetOutput();
+    if (ready == n && convolved[0] && convolved[1])
     {
-      wet[c] = mShortBlocks[c].data();
-      const std::int32_t available = ready > 0 && convolved[c] ? ready : 0;
-      std::fill(wet[c], wet[c] + (n - available), 0.0);
-      if (available > 0) std::copy(convolved[c], convolved[c] + available, wet[c] + (n - available));
+      wet[0] = convolved[0];
+      wet[1] = convolved[1];
+      mConvolverUnread = n;
     }
-    mConvolver.Advance(std::max(ready, 0));
+    else
+    {
+      // Fewer samples than a block (only when the convolver's queues could not grow): the block keeps
+      // its length, silence first.
+      for (int c = 0; c < kChannels; ++c)
+      {
+        wet[c] = mShortBlocks[c].data();
+        const std::int32_t available = ready > 0 && convolved[c] ? ready : 0;
+        std::fill(wet[c], wet[c] + (n - available), 0.0);
+        if (available > 0) std::copy(convolved[c], convolved[c] + available, wet[c] + (n - available));
+      }
+      mConvolver.Advance(std::max(ready, 0));
+    }
+    if (destination)
+      for (int c = 0; c < kChannels; ++c)
+        if (destination[c])
+        {
+          std::copy_n(wet[c], n, destination[c]);
+          wet[c] = destination[c];
+        }
   }
   for (int c = 0; c < kChannels; ++c)
   {
@@ -273,10 +291,10 @@ void FftTiltEngine::AddPassedInput(int c, const double* input, double* output) n
   const std::int32_t n = mBlockSize, delay = mLinearPhase ? n / 2 : 0;
   const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
   double* tail = mPassTails[c].data();
-  if (mPassTailDue[c]) kernels.mAddFlushed(output, tail, delay);
+  if (mPassTailDue[c] && output) kernels.mAddFlushed(output, tail, delay);
   mPassTailDue[c] = false;
   if (!mPassed[c]) return;
-  kernels.mAddFlushed(output + delay, input, n - delay);
+  if (output) kernels.mAddFlushed(output + delay, input, n - delay);
   if (delay > 0)
   {
     // Kept as it came; flushed when it is added.

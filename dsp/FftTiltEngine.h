@@ -58,9 +58,10 @@ public:
   void ProcessBuffers(const double* const* inputs, double* const* outputs, std::uint32_t frames,
                       int channels) noexcept;
 
-  // Convolves the full block in the delay lines, first designing the filter again when a design field
-  // changed since the last design; mBlockOutput then points at the block's output.
-  void ProcessFrame() noexcept;
+  // Convolves the block in the full lines, first designing the filter again when a design field changed
+  // since the last design. The block's output goes to destination (N samples per channel; a null entry
+  // is not wanted) when given, else to a place of the engine's own; mBlockOutput then points at it.
+  void ProcessFrame(double* const* destination) noexcept;
 
   // In place: turns the real, even logarithmic magnitude spectrum x (n complex values, natural order) into
   // ln|G| - i theta, theta the minimum phase of the magnitudes; window receives the cepstral fold window.
@@ -68,9 +69,10 @@ public:
 
   std::int32_t mWritePos = 0;    // position in the current block, 0 ... N
   FftDoubleArray mDelayLines[2]; // N samples per channel: the input of the current block
+  FftDoubleArray mFullLines[2];  // N samples per channel: the last complete block, being convolved
   // The output of the last convolved block, N samples per channel, read out while the delay lines
-  // fill: the convolver's own output, which stays in place until the next block, or the delay lines
-  // (silent) before the first block.
+  // fill: the convolver's own output, which stays in place until the next block, the outputs it was
+  // written to, or the full lines (silent) before the first block.
   const double* mBlockOutput[2] = {nullptr, nullptr};
   FftDoubleArray mBinGains;        // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
   FftDoubleArray mEvenBins;        // N/2 + 1: "LP", the convolver's even bins, G(m) (-1)^m / 2N

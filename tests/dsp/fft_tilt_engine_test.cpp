@@ -551,6 +551,44 @@ TEST(FftTiltEngineTest, InPlaceProcessingMatchesSeparateBuffers)
   EXPECT_EQ(b, reference[1]);
 }
 
+// A host block that holds a whole engine block has that block's output written straight to its outputs;
+// blocks of other sizes read it out piece by piece. Both give the same samples, bit for bit, also in place
+// and with both channels given one output (the second channel's samples end there).
+TEST(FftTiltEngineTest, HostBlocksOfAnySizeGiveTheSameSamples)
+{
+  for (int mode : {kLP, kNP})
+  {
+    const int n = 512;
+    const Signal left = Noise(static_cast<std::size_t>(12 * n), 21u), right = Noise(left.size(), 22u);
+    FftTiltEngine pieces, whole, inPlace, oneOutput;
+    for (FftTiltEngine* engine : {&pieces, &whole, &inPlace, &oneOutput})
+    {
+      engine->Setup(1, mode, 48000.0);
+      engine->mSlope = -2.0;
+      engine->mChannelSelect = 2; // the first channel unfiltered: a delay with a tail into the next block
+    }
+    const std::vector<Signal> expected = RunBlocks(pieces, left, right, 5u);
+    std::vector<Signal> out(2, Signal(left.size()));
+    Signal a = left, b = right, shared(left.size());
+    for (int block = 0; block < 12; ++block)
+    {
+      const std::size_t at = static_cast<std::size_t>(block * n);
+      const double* inputs[2] = {left.data() + at, right.data() + at};
+      double* outputs[2] = {out[0].data() + at, out[1].data() + at};
+      whole.ProcessBuffers(inputs, outputs, static_cast<std::uint32_t>(n), 2);
+      double* buffers[2] = {a.data() + at, b.data() + at};
+      inPlace.ProcessBuffers(buffers, buffers, static_cast<std::uint32_t>(n), 2);
+      double* sameOutput[2] = {shared.data() + at, shared.data() + at};
+      oneOutput.ProcessBuffers(inputs, sameOutput, static_cast<std::uint32_t>(n), 2);
+    }
+    EXPECT_EQ(out[0], expected[0]) << mode;
+    EXPECT_EQ(out[1], expected[1]) << mode;
+    EXPECT_EQ(a, expected[0]) << mode;
+    EXPECT_EQ(b, expected[1]) << mode;
+    EXPECT_EQ(shared, expected[1]) << mode;
+  }
+}
+
 class TiltSharedDesignTest : public ::testing::TestWithParam<QualityMode>
 {
 };
