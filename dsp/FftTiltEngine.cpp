@@ -2,6 +2,7 @@
 
 #include "dsp/ConvolutionKernels.h"
 #include "dsp/FftTransform.h"
+#include "dsp/LinearPhaseFill.h"
 #include "dsp/TiltGainLaw.h"
 
 #include <algorithm>
@@ -364,17 +365,9 @@ void FftTiltEngine::DesignLinearPhase(double* impulse) noexcept
   // around sample N/2.
   const std::int32_t bigN = mBlockSize, half = bigN / 2;
   const double scale = 1.0 / bigN;
-  const double* gains = mBinGains.data();
-  const std::int32_t* binAt = mHalfBinAt.data();
-  const double* twiddles = mHalfTwiddles.data();
   double* z = mTransformBuffer.data();
-  for (std::int32_t position = 0; position < half; ++position)
-  {
-    const std::int32_t k = binAt[position];
-    const double sum = gains[k] + gains[half - k], difference = gains[k] - gains[half - k];
-    z[2 * position] = (sum - twiddles[2 * position + 1] * difference) * scale;
-    z[2 * position + 1] = twiddles[2 * position] * difference * scale;
-  }
+  LinearPhaseFillActive().mHalfSpectrum(z, mBinGains.data(), mHalfBinAt.data(), mHalfTwiddles.data(), half,
+                                        scale);
   FftTransform(z, half, 1);
   // z now holds h[0], h[1], ... in order; sample j goes to (j + N/2) mod N.
   std::copy(z + half, z + bigN, impulse);
@@ -397,12 +390,7 @@ void FftTiltEngine::TransformLinearPhase(double* partition) noexcept
     evenBins[m] = gains[m] * scale;
   for (std::int32_t m = 1; m <= half; m += 2)
     evenBins[m] = -gains[m] * scale;
-  const std::int32_t* binAt = mFoldedBinAt.data();
-  for (std::int32_t position = 0; position < bigN; ++position)
-  {
-    partition[2 * position] = evenBins[binAt[position]];
-    partition[2 * position + 1] = 0.0;
-  }
+  LinearPhaseFillActive().mRealGather(partition, evenBins, mFoldedBinAt.data(), bigN);
 }
 
 void FftTiltEngine::DesignMinimumPhase(double* impulse) noexcept
