@@ -423,6 +423,28 @@ template <int N> void Inverse(double* x)
   InverseFrom<N, false>(x, x, x);
 }
 
+// dst[P(M, k)] = conj(src[P(M, -k)]) for every bin k of a size-M transform's order P. The order's own
+// recursion gives the positions: the even bins (first half) mirror within the half, and the bins 4m - 1
+// (third quarter) and 4m + 1 (fourth) mirror into each other, each in the quarter-size order.
+template <int M> void MirrorConjugate(double* dst, const double* src)
+{
+  if constexpr (M == 2)
+    St(dst, _mm256_xor_pd(Ld(src), _mm256_setr_pd(0.0, -0.0, 0.0, -0.0))); // bins 0 and 1, their own mirrors
+  else if constexpr (M == 4)
+  {
+    // Positions 0 and 1 hold bins 0 and 2 (their own mirrors), 2 and 3 bins 3 and 1.
+    const V conjugate = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0);
+    St(dst, _mm256_xor_pd(Ld(src), conjugate));
+    St(dst + 4, _mm256_xor_pd(_mm256_permute2f128_pd(Ld(src + 4), Ld(src + 4), 0x01), conjugate));
+  }
+  else
+  {
+    MirrorConjugate<M / 2>(dst, src);
+    MirrorConjugate<M / 4>(dst + M, src + 3 * M / 2);
+    MirrorConjugate<M / 4>(dst + 3 * M / 2, src + M);
+  }
+}
+
 // The odd bins of the transform of a zero-padded block of real values (FftForwardPaddedRealOddBins): the
 // third quarter (bins 4k - 1) by the first pass, read straight from the real values, and a quarter-size
 // transform; the fourth (bins 4k + 1) as the mirrored conjugates of the third, which real input makes
@@ -456,15 +478,7 @@ template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, d
           St(x + N + 2 * j, Mul(ab, w));
         });
     Forward<quarter>(x + N);
-    const std::int32_t* order = FftPermuteTable(quarter);
-    const double* third = x + N;
-    double* fourth = x + 3 * N / 2;
-    const __m128d conjugate = _mm_setr_pd(0.0, -0.0);
-    for (int k = 0; k < quarter; ++k)
-    {
-      const std::int32_t from = order[(quarter - k) & (quarter - 1)], to = order[k];
-      _mm_storeu_pd(fourth + 2 * to, _mm_xor_pd(_mm_loadu_pd(third + 2 * from), conjugate));
-    }
+    MirrorConjugate<quarter>(x + 3 * N / 2, x + N);
   }
 }
 

@@ -182,6 +182,36 @@ template <int N> void ForwardPadded(double* x)
   }
 }
 
+// dst[P(M, k)] = conj(src[P(M, -k)]) for every bin k of a size-M transform's order P: the even bins
+// mirror within the first half, the bins 4m - 1 and 4m + 1 into each other's quarter.
+template <int M> void MirrorConjugate(double* dst, const double* src)
+{
+  if constexpr (M == 2)
+  {
+    // Bins 0 and 1, their own mirrors.
+    for (int r = 0; r < 2; ++r)
+    {
+      dst[2 * r] = src[2 * r];
+      dst[2 * r + 1] = -src[2 * r + 1];
+    }
+  }
+  else if constexpr (M == 4)
+  {
+    const int from[4] = {0, 1, 3, 2};
+    for (int r = 0; r < 4; ++r)
+    {
+      dst[2 * r] = src[2 * from[r]];
+      dst[2 * r + 1] = -src[2 * from[r] + 1];
+    }
+  }
+  else
+  {
+    MirrorConjugate<M / 2>(dst, src);
+    MirrorConjugate<M / 4>(dst + M, src + 3 * M / 2);
+    MirrorConjugate<M / 4>(dst + 3 * M / 2, src + M);
+  }
+}
+
 // The odd bins of the transform of a zero-padded block of real values: the third quarter by the first
 // pass and a quarter-size transform, the fourth as its mirrored conjugates.
 template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, double scale)
@@ -203,15 +233,7 @@ template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, d
     for (int j = 0; j < q; ++j)
       Store(x + N + 2 * j, Mul(Cx{block[j] * scale, block[q + j] * scale}, Twiddle<N>(j)));
     Forward<q>(x + N);
-    const std::int32_t* order = FftPermuteTable(q);
-    const double* third = x + N;
-    double* fourth = x + 3 * N / 2;
-    for (int k = 0; k < q; ++k)
-    {
-      const std::int32_t from = order[(q - k) & (q - 1)], to = order[k];
-      fourth[2 * to] = third[2 * from];
-      fourth[2 * to + 1] = -third[2 * from + 1];
-    }
+    MirrorConjugate<q>(x + 3 * N / 2, x + N);
   }
 }
 

@@ -26,33 +26,6 @@ constexpr std::int32_t KnownBlockSize(std::int32_t n)
 }
 constexpr std::int32_t kLatencyAllowed = 1;
 
-// Whether all n samples are finite, and if so their largest magnitude: four running maxima apart, so
-// that one does not wait for the other.
-bool PeakOfFinite(const double* x, std::int32_t n, double& peak) noexcept
-{
-  constexpr double kLargest = 1.7976931348623157e308;
-  double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
-  bool finite = true;
-  std::int32_t k = 0;
-  for (; k + 4 <= n; k += 4)
-  {
-    const double a0 = std::abs(x[k]), a1 = std::abs(x[k + 1]), a2 = std::abs(x[k + 2]), a3 = std::abs(x[k + 3]);
-    // Without short cuts, so that the loop does not branch on every sample.
-    finite = finite & (a0 <= kLargest) & (a1 <= kLargest) & (a2 <= kLargest) & (a3 <= kLargest);
-    p0 = a0 > p0 ? a0 : p0;
-    p1 = a1 > p1 ? a1 : p1;
-    p2 = a2 > p2 ? a2 : p2;
-    p3 = a3 > p3 ? a3 : p3;
-  }
-  for (; k < n; ++k)
-  {
-    const double a = std::abs(x[k]);
-    finite = finite && a <= kLargest;
-    p0 = a > p0 ? a : p0;
-  }
-  peak = std::max(std::max(p0, p1), std::max(p2, p3));
-  return finite;
-}
 } // namespace
 
 FftTiltEngine::~FftTiltEngine()
@@ -344,9 +317,10 @@ void FftTiltEngine::Design() noexcept
     DesignLinearPhase(impulse);
     // The convolver's spectrum of the impulse, most of it known from the gains (see below), unless the
     // impulse holds samples that are not finite (the convolver flushes them) or is silence to it: those
-    // take its own way.
-    double peak = 0.0;
-    if (PeakOfFinite(impulse, bigN, peak) && peak > kImpulseSilence &&
+    // take its own way. Gains that are not negative peak at the centre of their zero-phase impulse
+    // (no sum of them with weights of at most 1 exceeds their plain sum), and their finite sum bounds
+    // every sample, so neither needs a look at the whole impulse.
+    if (std::isfinite(law.sum) && std::abs(impulse[bigN / 2]) > kImpulseSilence &&
         mConvolver.RewriteSinglePartition(2 * bigN, [this](double* partition)
                                           { TransformLinearPhase(partition); return true; }))
       return;
