@@ -345,7 +345,7 @@ void BM_ZitaFir(benchmark::State& state)
 
 // Repeated and, by default, interleaved with the other benchmarks (see main), so that a busy moment
 // of the machine does not fall on one side of a comparison only; the summary takes the medians.
-constexpr int kComparisonRepetitions = 5;
+constexpr int kComparisonRepetitions = 9;
 
 BENCHMARK(BM_LpEngine)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {kLpStereo, kLpFirstChannel, kLpSecondChannel, kLpAutomated}})
