@@ -342,6 +342,87 @@ TEST_F(FftTest, ConvolvePaddedIsTheTransformsAndTheProductInOnePass)
   }
 }
 
+TEST_F(FftTest, ConvolvePaddedZeroPhaseIsTheFilterDelayedByAQuarter)
+{
+  // The same block through the complex spectrum a (-i)^k, bin k at its position.
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 4; n <= 16384; n *= 2)
+    {
+      const std::size_t half = static_cast<std::size_t>(n / 2);
+      std::vector<double> block = RandomSignal(n, 91u + n);
+      std::fill(block.begin() + n, block.end(), 0.0);
+      const std::vector<double> a = dsp_test::Noise(static_cast<std::size_t>(n), 93u + n);
+      std::vector<double> h(2 * static_cast<std::size_t>(n));
+      const double phases[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}}; // (-i)^k
+      for (int k = 0; k < n; ++k)
+      {
+        const int at = Position(n, k);
+        h[2 * at] = a[at] * phases[k % 4][0];
+        h[2 * at + 1] = a[at] * phases[k % 4][1];
+      }
+      const std::vector<double> overlap0 = dsp_test::Noise(half, 95u), overlap1 = dsp_test::Noise(half, 97u);
+      std::vector<double> x = block, expectedOut(half), expectedOut1(half), expectedOv = overlap0,
+                          expectedOv1 = overlap1;
+      set->mConvolvePadded[Log2(n)](x.data(), h.data(), expectedOut.data(), expectedOv.data(), expectedOut1.data(),
+                                    expectedOv1.data());
+      double peak = 0;
+      for (std::size_t k = 0; k < half; ++k)
+        peak = std::max({peak, std::abs(expectedOut[k]), std::abs(expectedOv[k])});
+      x = block;
+      std::vector<double> out(half), out1(half), ov = overlap0, ov1 = overlap1;
+      set->mConvolvePaddedZeroPhase[Log2(n)](x.data(), a.data(), out.data(), ov.data(), out1.data(), ov1.data());
+      for (std::size_t k = 0; k < half; ++k)
+      {
+        ASSERT_NEAR(out[k], expectedOut[k], 1e-13 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(ov[k], expectedOv[k], 1e-13 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(out1[k], expectedOut1[k], 1e-13 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(ov1[k], expectedOv1[k], 1e-13 * peak) << "n = " << n << ", k = " << k;
+      }
+    }
+  }
+}
+
+TEST_F(FftTest, ZeroPhaseOddBinsAreTheRealPartsOfTheEvenBlocksBinsTurnedByIToTheK)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 4; n <= 65536; n *= 2)
+    {
+      // Even about n/4, with a first value of its own.
+      const int half = n / 2, quarter = n / 4;
+      std::vector<double> block = dsp_test::Noise(static_cast<std::size_t>(half), 101u + n);
+      for (int j = 1; j < quarter; ++j)
+        block[static_cast<std::size_t>(quarter + j)] = block[static_cast<std::size_t>(quarter - j)];
+      const double scale = 1.0 / n;
+      std::vector<double> x(2 * static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < half; ++k)
+        x[2 * k] = block[k] * scale;
+      set->mForwardPadded[Log2(n)](x.data());
+      double peak = 0;
+      for (double v : x)
+        peak = std::max(peak, std::abs(v));
+      std::vector<double> a(static_cast<std::size_t>(n), 5.0), work(static_cast<std::size_t>(half));
+      set->mZeroPhaseOddBins[Log2(n)](a.data(), block.data(), scale, work.data());
+      for (int k = 0; k < n; ++k)
+      {
+        const int at = Position(n, k);
+        if (at < half)
+        {
+          ASSERT_EQ(a[at], 5.0) << "n = " << n << ", an even bin's place was written";
+          continue;
+        }
+        // Re(i^k X): i^k is 1, i, -1, -i for k = 0, 1, 2, 3 modulo 4.
+        const double re = x[2 * at], im = x[2 * at + 1];
+        const double turned[4] = {re, -im, -re, im};
+        ASSERT_NEAR(a[at], turned[k % 4], 1e-13 * peak) << "n = " << n << ", bin " << k;
+      }
+    }
+  }
+}
+
 TEST_F(FftTest, LargeSizesAgreeWithAReferenceFft)
 {
   for (int n : {131072, 262144, 524288})
