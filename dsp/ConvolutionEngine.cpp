@@ -112,7 +112,6 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
       for (std::int64_t k = 0; k < length[x]; ++k)
         reversed[static_cast<std::size_t>(k)] = source[length[x] - 1 - k];
     }
-    mZeroPhase = false;
     if (clear)
     {
       mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
@@ -185,8 +184,6 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
     }
   }
   mWork.resize(4 * static_cast<std::size_t>(s));
-  mZeroPhase = false;
-  if (mImpulseChannels == 1 && partitions == 1) mZeroPhaseSpectrum.resize(static_cast<std::size_t>(s));
   if (mSilence.size() < static_cast<std::size_t>(p)) mSilence.assign(static_cast<std::size_t>(p), 0.0);
   mProductInputs.resize(static_cast<std::size_t>(partitions));
   mProductPartitions.resize(static_cast<std::size_t>(partitions));
@@ -286,28 +283,6 @@ void ConvolutionEngine::QueueBorrowed() noexcept
   mBorrowed[0] = mBorrowed[1] = nullptr;
   mBorrowedBytes = 0;
   mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
-}
-
-void ConvolutionEngine::ZeroPhaseToSpectrum(double* spectrum) const noexcept
-{
-  // e^(-2 pi i k / 4) = (-i)^k by the bins' places in the FFT's order: bins 4m in the first quarter
-  // (1), 4m + 2 in the second (-1), 4m - 1 in the third (i) and 4m + 1 in the fourth (-i).
-  const std::int32_t s = mFftSize, quarter = s / 4;
-  const double* a = mZeroPhaseSpectrum.data();
-  for (std::int32_t position = 0; position < s; ++position)
-  {
-    const double value = a[position];
-    const int part = position / quarter;
-    spectrum[2 * position] = part == 0 ? value : (part == 1 ? -value : 0.0);
-    spectrum[2 * position + 1] = part == 2 ? value : (part == 3 ? -value : 0.0);
-  }
-}
-
-FftDoubleArray ConvolutionEngine::ImpulseSpectra(int channel) const
-{
-  FftDoubleArray spectra = mImpulseSpectra[channel];
-  if (mZeroPhase && channel == 0) ZeroPhaseToSpectrum(spectra.data());
-  return spectra;
 }
 
 double* ConvolutionEngine::BlockOutput(int c, std::int32_t samples) noexcept
@@ -539,13 +514,8 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
         (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
     {
       const bool both = paired;
-      double* out = BlockOutput(c, p);
-      double* out1 = both ? BlockOutput(c + 1, p) : nullptr;
-      double* overlap1 = both ? mOverlap[c + 1].data() : nullptr;
-      if (mZeroPhase && i == 0)
-        FftConvolvePaddedZeroPhase(slot, mZeroPhaseSpectrum.data(), s, out, mOverlap[c].data(), out1, overlap1);
-      else
-        FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, out, mOverlap[c].data(), out1, overlap1);
+      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, BlockOutput(c, p), mOverlap[c].data(),
+                        both ? BlockOutput(c + 1, p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
       continue;
     }
 
@@ -573,13 +543,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
       required = kSharedOnly;
     }
 
-    // Sum of products over the partitions, then back to the time domain. Products need the complex
-    // spectrum.
-    if (mZeroPhase && i == 0)
-    {
-      ZeroPhaseToSpectrum(mImpulseSpectra[0].data());
-      mZeroPhase = false;
-    }
+    // Sum of products over the partitions, then back to the time domain.
     int products = 0;
     const double* partitionsBase = mImpulseSpectra[i].data();
     for (std::int32_t v = 0; v < partitions; ++v)

@@ -47,23 +47,10 @@ public:
   // any other engine.
   template <typename Write> bool RewriteSinglePartition(std::int32_t fftSize, Write&& write)
   {
-    if (!HoldsSinglePartition(fftSize)) return false;
-    mZeroPhase = false;
-    mImpulseFlags[0][0] = write(mImpulseSpectra[0].data()) ? kSignal : kSilent;
-    return true;
-  }
-
-  // The same for a section that is real and even about its centre S/4 (a linear-phase filter, delayed
-  // by a quarter of the transform): write(a) writes its real, zero-phase spectrum, S doubles in the FFT's
-  // order (the spectrum being a[position] e^(-2 pi i k (S/4) / S) at the position of bin k, as
-  // FftConvolvePaddedZeroPhase takes it), and returns whether the section has signal. Blocks are then
-  // convolved with real products.
-  template <typename Write> bool RewriteSinglePartitionZeroPhase(std::int32_t fftSize, Write&& write)
-  {
-    if (!HoldsSinglePartition(fftSize) || mZeroPhaseSpectrum.size() != static_cast<std::size_t>(fftSize))
+    if (mFftSize <= 0 || mFftSize != fftSize || mImpulseChannels != 1 || PartitionCount() != 1 ||
+        mImpulseFlags[0].size() != 1)
       return false;
-    mZeroPhase = true;
-    mImpulseFlags[0][0] = write(mZeroPhaseSpectrum.data()) ? kSignal : kSilent;
+    mImpulseFlags[0][0] = write(mImpulseSpectra[0].data()) ? kSignal : kSilent;
     return true;
   }
 
@@ -110,8 +97,7 @@ public:
   std::int32_t ProcChannels() const noexcept { return mProcChannels; }
   std::int32_t PartitionCount() const noexcept;
   const std::vector<std::uint8_t>& ImpulseFlags(int channel) const noexcept { return mImpulseFlags[channel]; }
-  // The impulse spectra of a channel as SetImpulse lays them out (also when held in zero-phase form).
-  FftDoubleArray ImpulseSpectra(int channel) const;
+  const FftDoubleArray& ImpulseSpectra(int channel) const noexcept { return mImpulseSpectra[channel]; }
   const std::vector<std::uint8_t>& InputFlags(int channel) const noexcept { return mInputFlags[channel]; }
   std::int32_t StageOffset() const noexcept { return mStageOffset; }
 
@@ -130,12 +116,6 @@ private:
   void ConsumeBlock(int channel, std::int32_t bytes) noexcept;
   void QueueBorrowed() noexcept;
   double* BlockOutput(int channel, std::int32_t samples) noexcept;
-  bool HoldsSinglePartition(std::int32_t fftSize) const noexcept
-  {
-    return mFftSize > 0 && mFftSize == fftSize && mImpulseChannels == 1 && PartitionCount() == 1 &&
-           mImpulseFlags[0].size() == 1;
-  }
-  void ZeroPhaseToSpectrum(double* spectrum) const noexcept;
 
   // Flags of partitions and input blocks.
   static constexpr std::uint8_t kSilent = 0;
@@ -167,10 +147,6 @@ private:
   std::int32_t mBorrowedUsed[2] = {0, 0};
   FftDoubleArray mSilence; // P zeros: the block of a channel handed over as absent
   double* const* mOutputInto = nullptr; // while set, a block's output goes here instead of to the queues
-  // The single partition of impulse channel 0 in zero-phase form (RewriteSinglePartitionZeroPhase), which
-  // mImpulseSpectra[0] then does not hold: S doubles, sized when the impulse is set.
-  FftDoubleArray mZeroPhaseSpectrum;
-  bool mZeroPhase = false;
   double* mOutputPtrs[2] = {nullptr, nullptr};
   // Set by the partitioned engine: this stage's first impulse sample, counted from the partitioned
   // engine's offset (its output is delayed by that much), and leading silence still to be discarded.

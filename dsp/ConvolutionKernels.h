@@ -23,9 +23,6 @@ struct ConvolutionKernelSet
   // out[k] += flush(in[k]) for k < count.
   void (*mAddFlushed)(double* out, const double* in, std::int32_t count);
 
-  // out[k] += scale flush(in[k]) for k < count.
-  void (*mAddScaledFlushed)(double* out, const double* in, std::int32_t count, double scale);
-
   // Overlap-add of a block result w of 2p complex values, for n < p: out[n] = Re w[n] + overlap[n] (not
   // written without out), then overlap[n] = Re w[p + n]; likewise the imaginary parts into out1 and
   // overlap1 when overlap1 is given.

@@ -140,18 +140,6 @@ void AddFlushed(double* out, const double* in, std::int32_t count)
     out[k] += ConvolutionFlush(in[k]);
 }
 
-void AddScaledFlushed(double* out, const double* in, std::int32_t count, double scale)
-{
-  // Multiplied and added apart (no FMA), as the portable set does.
-  const V scale4 = _mm256_set1_pd(scale);
-  std::int32_t k = 0;
-  for (; k + 4 <= count; k += 4)
-    _mm256_storeu_pd(out + k, _mm256_add_pd(_mm256_loadu_pd(out + k),
-                                            _mm256_mul_pd(scale4, Flush(_mm256_loadu_pd(in + k)))));
-  for (; k < count; ++k)
-    out[k] += scale * ConvolutionFlush(in[k]);
-}
-
 // Both parts of a block result in one pass over it when both are wanted.
 void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, const double* w, std::int32_t p)
 {
@@ -181,7 +169,7 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   }
 }
 
-constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &AddFlushed, &AddScaledFlushed, &OverlapAdd};
+constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &AddFlushed, &OverlapAdd};
 } // namespace
 
 #if defined(__clang__)

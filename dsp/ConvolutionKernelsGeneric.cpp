@@ -138,16 +138,6 @@ void AddFlushed(double* out, const double* in, std::int32_t count)
     out[k] += ConvolutionFlush(in[k]);
 }
 
-void AddScaledFlushed(double* out, const double* in, std::int32_t count, double scale)
-{
-  const Double2 scale2 = {scale, scale};
-  std::int32_t k = 0;
-  for (; k + 2 <= count; k += 2)
-    Store2(out + k, Load2(out + k) + scale2 * Flush2(Load2(in + k)));
-  for (; k < count; ++k)
-    out[k] += scale * ConvolutionFlush(in[k]);
-}
-
 // One part (0 real, 1 imaginary) of a block result.
 template <int Part> void OverlapAddPart(double* out, double* overlap, const double* w, std::int32_t p) noexcept
 {
@@ -172,7 +162,7 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   if (overlap1) OverlapAddPart<1>(out1, overlap1, w, p);
 }
 
-constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &AddFlushed, &AddScaledFlushed, &OverlapAdd};
+constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &AddFlushed, &OverlapAdd};
 } // namespace
 
 const ConvolutionKernelSet& ConvolutionGenericKernels()

@@ -34,11 +34,6 @@ struct FftKernelSet
   using ConvolveOverlapAdd = void (*)(double* x, const double* h, double* out, double* overlap, double* out1,
                                       double* overlap1);
   ConvolveOverlapAdd mConvolvePadded[kFftMaxLog2 + 1];
-  // The same for a zero-phase filter delayed by a quarter of the transform (FftConvolvePaddedZeroPhase).
-  ConvolveOverlapAdd mConvolvePaddedZeroPhase[kFftMaxLog2 + 1];
-  // The odd bins of that real spectrum for an even block (FftZeroPhaseOddBins).
-  using ZeroPhaseBins = void (*)(double* a, const double* block, double scale, double* work);
-  ZeroPhaseBins mZeroPhaseOddBins[kFftMaxLog2 + 1];
   Multiply mMul;
   MultiplyTo mMulTo;
   MultiplyTo mMulAdd;

@@ -507,11 +507,7 @@ template <int N> void InverseProduct(double* dest, const double* a, const double
 // The last pass of an inverse transform of N >= 32 values, overlap-added: its first half, the real parts
 // plus overlap, goes to out, the imaginary parts plus overlap1 to out1, and its second half replaces the
 // overlaps; four values of each quarter at a time (two steps of the pass).
-//
-// Rotated: the result is that of a filter delayed by a quarter of the transform (N/4 values), which
-// takes the quarters in turn: the block is the fourth quarter and the first, its tail the second and
-// the third.
-template <int N, bool Rotated = false>
+template <int N>
 void InverseOverlapAddPass(const double* work, double* out, double* overlap, double* out1, double* overlap1)
 {
   constexpr std::ptrdiff_t q2 = N / 2; // a quarter, in doubles
@@ -524,20 +520,10 @@ void InverseOverlapAddPass(const double* work, double* out, double* overlap, dou
     InverseStepValues(work + 2 * j, q2, TwiddlePairAt<N>(j), a0, a1, a2, a3);
     InverseStepValues(work + 2 * (j + 2), q2, TwiddlePairAt<N>(j + 2), b0, b1, b2, b3);
     V re0, im0, re1, im1, re2, im2, re3, im3;
-    if constexpr (Rotated)
-    {
-      SplitParts(a3, b3, re0, im0);
-      SplitParts(a0, b0, re1, im1);
-      SplitParts(a1, b1, re2, im2);
-      SplitParts(a2, b2, re3, im3);
-    }
-    else
-    {
-      SplitParts(a0, b0, re0, im0);
-      SplitParts(a1, b1, re1, im1);
-      SplitParts(a2, b2, re2, im2);
-      SplitParts(a3, b3, re3, im3);
-    }
+    SplitParts(a0, b0, re0, im0);
+    SplitParts(a1, b1, re1, im1);
+    SplitParts(a2, b2, re2, im2);
+    SplitParts(a3, b3, re3, im3);
     OverlapAddFour(out ? out + j : nullptr, overlap + j, re0, re2);
     OverlapAddFour(out ? out + quarter + j : nullptr, overlap + quarter + j, re1, re3);
     if (overlap1)
@@ -574,32 +560,19 @@ void InverseProductOverlapAdd(double* work, const double* a, const double* b, do
 }
 
 // Forward transform, product with the spectrum h and inverse transform of N <= 16 values, in registers.
-// The product of two complex values with the filter's values at complex index at: complex values there,
-// or with Real, one real value per complex value.
-template <bool Real> [[gnu::always_inline]] inline V Filtered(V x, const double* h, int at)
-{
-  if constexpr (Real)
-  {
-    const __m128d pair = _mm_loadu_pd(h + at);
-    return _mm256_mul_pd(x, _mm256_permute4x64_pd(_mm256_castpd128_pd256(pair), 0x50));
-  }
-  else
-    return Mul(x, Split(Ld(h + 2 * at)));
-}
-
-template <int N, bool Real> void ConvolveLeaf(double* x, const double* h)
+template <int N> void ConvolveLeaf(double* x, const double* h)
 {
   if constexpr (N == 2)
   {
-    const V r = Filtered<Real>(Butterfly2(Ld(x)), h, 0);
+    const V r = Mul(Butterfly2(Ld(x)), Split(Ld(h)));
     St(x, Butterfly2(r));
   }
   else if constexpr (N == 4)
   {
     V r0 = Ld(x), r1 = Ld(x + 4);
     Forward4(r0, r1);
-    r0 = Filtered<Real>(r0, h, 0);
-    r1 = Filtered<Real>(r1, h, 2);
+    r0 = Mul(r0, Split(Ld(h)));
+    r1 = Mul(r1, Split(Ld(h + 4)));
     Inverse4(r0, r1);
     St(x, r0);
     St(x + 4, r1);
@@ -608,10 +581,10 @@ template <int N, bool Real> void ConvolveLeaf(double* x, const double* h)
   {
     V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
     Forward8(r0, r1, r2, r3);
-    r0 = Filtered<Real>(r0, h, 0);
-    r1 = Filtered<Real>(r1, h, 2);
-    r2 = Filtered<Real>(r2, h, 4);
-    r3 = Filtered<Real>(r3, h, 6);
+    r0 = Mul(r0, Split(Ld(h)));
+    r1 = Mul(r1, Split(Ld(h + 4)));
+    r2 = Mul(r2, Split(Ld(h + 8)));
+    r3 = Mul(r3, Split(Ld(h + 12)));
     Inverse8(r0, r1, r2, r3);
     St(x, r0);
     St(x + 4, r1);
@@ -628,14 +601,14 @@ template <int N, bool Real> void ConvolveLeaf(double* x, const double* h)
     Forward8(r0, r1, r2, r3);
     Forward4(r4, r5);
     Forward4(r6, r7);
-    r0 = Filtered<Real>(r0, h, 0);
-    r1 = Filtered<Real>(r1, h, 2);
-    r2 = Filtered<Real>(r2, h, 4);
-    r3 = Filtered<Real>(r3, h, 6);
-    r4 = Filtered<Real>(r4, h, 8);
-    r5 = Filtered<Real>(r5, h, 10);
-    r6 = Filtered<Real>(r6, h, 12);
-    r7 = Filtered<Real>(r7, h, 14);
+    r0 = Mul(r0, Split(Ld(h)));
+    r1 = Mul(r1, Split(Ld(h + 4)));
+    r2 = Mul(r2, Split(Ld(h + 8)));
+    r3 = Mul(r3, Split(Ld(h + 12)));
+    r4 = Mul(r4, Split(Ld(h + 16)));
+    r5 = Mul(r5, Split(Ld(h + 20)));
+    r6 = Mul(r6, Split(Ld(h + 24)));
+    r7 = Mul(r7, Split(Ld(h + 28)));
     Inverse8(r0, r1, r2, r3);
     Inverse4(r4, r5);
     Inverse4(r6, r7);
@@ -655,18 +628,16 @@ template <int N, bool Real> void ConvolveLeaf(double* x, const double* h)
 // Forward transform, product with h and inverse transform of N values in place. The forward recursion
 // and the inverse one visit the same parts in the same order, so each part runs forward, through the
 // product and back while it is still in the cache, and the spectrum is never stored whole.
-// With Real, h holds one real value per complex value.
-template <int N, bool Real = false> void ConvolveFrom(double* x, const double* h)
+template <int N> void ConvolveFrom(double* x, const double* h)
 {
   if constexpr (N <= 16)
-    ConvolveLeaf<N, Real>(x, h);
+    ConvolveLeaf<N>(x, h);
   else
   {
-    constexpr int perValue = Real ? 1 : 2; // doubles of h per complex value
     ForwardPass<N>(x);
-    ConvolveFrom<N / 2, Real>(x, h);
-    ConvolveFrom<N / 4, Real>(x + N, h + perValue * N / 2);
-    ConvolveFrom<N / 4, Real>(x + 3 * N / 2, h + perValue * 3 * N / 4);
+    ConvolveFrom<N / 2>(x, h);
+    ConvolveFrom<N / 4>(x + N, h + N);
+    ConvolveFrom<N / 4>(x + 3 * N / 2, h + 3 * N / 2);
     InversePass<N>(x);
   }
 }
@@ -687,113 +658,6 @@ void ConvolvePadded(double* x, const double* h, double* out, double* overlap, do
     ConvolveFrom<N / 4>(x + N, h + N);
     ConvolveFrom<N / 4>(x + 3 * N / 2, h + 3 * N / 2);
     InverseOverlapAddPass<N>(x, out, overlap, out1, overlap1);
-  }
-}
-
-// A zero-padded block through a zero-phase filter of real spectrum a delayed by a quarter of the
-// transform, overlap-added (FftConvolvePaddedZeroPhase).
-template <int N>
-void ConvolvePaddedZeroPhase(double* x, const double* a, double* out, double* overlap, double* out1,
-                             double* overlap1)
-{
-  if constexpr (N < 32)
-  {
-    ForwardPadded<N>(x);
-    for (int k = 0; k < N; ++k)
-    {
-      x[2 * k] *= a[k];
-      x[2 * k + 1] *= a[k];
-    }
-    Inverse<N>(x);
-    // The quarter delay: the block is the fourth quarter and the first, its tail the second and third.
-    for (int n = 0; n < N / 2; ++n)
-    {
-      const int from = (n + 3 * N / 4) % N, tailFrom = n + N / 4;
-      if (out) out[n] = x[2 * from] + overlap[n];
-      overlap[n] = x[2 * tailFrom];
-      if (!overlap1) continue;
-      if (out1) out1[n] = x[2 * from + 1] + overlap1[n];
-      overlap1[n] = x[2 * tailFrom + 1];
-    }
-  }
-  else
-  {
-    ForwardPaddedPass<N>(x);
-    ConvolveFrom<N / 2, true>(x, a);
-    ConvolveFrom<N / 4, true>(x + N, a + N / 2);
-    ConvolveFrom<N / 4, true>(x + 3 * N / 2, a + 3 * N / 4);
-    InverseOverlapAddPass<N, true>(x, out, overlap, out1, overlap1);
-  }
-}
-
-// dst[r] = Im src[mirror(r)] for the positions r < M of a size-M transform's order (MirrorConjugate's
-// mirror; the imaginary part of the conjugate's mirror is minus that).
-template <int M> void MirrorImaginary(double* dst, const double* src)
-{
-  if constexpr (M == 2)
-  {
-    dst[0] = src[1];
-    dst[1] = src[3];
-  }
-  else if constexpr (M == 4)
-  {
-    dst[0] = src[1];
-    dst[1] = src[3];
-    dst[2] = src[7];
-    dst[3] = src[5];
-  }
-  else
-  {
-    MirrorImaginary<M / 2>(dst, src);
-    MirrorImaginary<M / 4>(dst + M / 2, src + 3 * M / 2);
-    MirrorImaginary<M / 4>(dst + 3 * M / 4, src + M);
-  }
-}
-
-// The odd bins of the real spectrum of FftConvolvePaddedZeroPhase for a block that is real and even
-// about a quarter of the transform (FftZeroPhaseOddBins).
-template <int N> void ZeroPhaseOddBins(double* a, const double* block, double scale, double* work)
-{
-  if constexpr (N < 64)
-  {
-    // Too small for the quarter-size order to matter: the whole transform on a copy.
-    alignas(32) double copy[2 * N];
-    for (int k = 0; k < N / 2; ++k)
-    {
-      copy[2 * k] = block[k] * scale;
-      copy[2 * k + 1] = 0.0;
-    }
-    ForwardPadded<N>(copy);
-    // Bins 4m - 1 in the third quarter (times i^k = -i: the imaginary part), 4m + 1 in the fourth
-    // (times i: minus the imaginary part).
-    for (int r = 0; r < N / 4; ++r)
-    {
-      a[N / 2 + r] = copy[N + 2 * r + 1];
-      a[3 * N / 4 + r] = -copy[3 * N / 2 + 2 * r + 1];
-    }
-  }
-  else
-  {
-    constexpr int quarter = N / 4;
-    const __m128d scale2 = _mm_set1_pd(scale);
-    ForEachTwiddlePair<N>(
-        [=](int j, Tw w)
-        {
-          const __m128d lo = _mm_mul_pd(_mm_loadu_pd(block + j), scale2);
-          const __m128d hi = _mm_mul_pd(_mm_loadu_pd(block + quarter + j), scale2);
-          St(work + 2 * j, Mul(_mm256_set_m128d(_mm_unpackhi_pd(lo, hi), _mm_unpacklo_pd(lo, hi)), w));
-        });
-    Forward<quarter>(work);
-    // The third quarter's bins 4m - 1 times i^k = -i: their imaginary parts; the fourth quarter's
-    // bins 4m + 1 are the conjugates of bins -(4m + 1), so minus their imaginary parts is that of the
-    // mirrored bin in the third.
-    for (int r = 0; r < quarter; r += 4)
-    {
-      V re, im;
-      SplitParts(Ld(work + 2 * r), Ld(work + 2 * r + 4), re, im);
-      St(a + N / 2 + r, im);
-    }
-    MirrorImaginary<quarter>(a + 3 * N / 4, work);
   }
 }
 
@@ -868,8 +732,6 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
-                      {nullptr, &ConvolvePaddedZeroPhase<(1 << (Log2 + 1))>...},
-                      {nullptr, &ZeroPhaseOddBins<(1 << (Log2 + 1))>...},
                       &MulAvx2,
                       &MulToAvx2,
                       &MulAddAvx2,

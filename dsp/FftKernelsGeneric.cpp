@@ -331,79 +331,6 @@ void ConvolvePadded(double* x, const double* h, double* out, double* overlap, do
   InverseProductOverlapAdd<N>(x, x, h, out, overlap, out1, overlap1);
 }
 
-template <int N>
-void ConvolvePaddedZeroPhase(double* x, const double* a, double* out, double* overlap, double* out1,
-                             double* overlap1)
-{
-  ForwardPadded<N>(x);
-  for (int k = 0; k < N; ++k)
-  {
-    x[2 * k] *= a[k];
-    x[2 * k + 1] *= a[k];
-  }
-  Inverse<N>(x);
-  // The quarter delay: the block is the fourth quarter and the first, its tail the second and third.
-  for (int n = 0; n < N / 2; ++n)
-  {
-    const int from = (n + 3 * N / 4) % N, tailFrom = n + N / 4;
-    if (out) out[n] = x[2 * from] + overlap[n];
-    overlap[n] = x[2 * tailFrom];
-    if (!overlap1) continue;
-    if (out1) out1[n] = x[2 * from + 1] + overlap1[n];
-    overlap1[n] = x[2 * tailFrom + 1];
-  }
-}
-
-// dst[r] = Im src[mirror(r)] for the positions r < M of a size-M transform's order (MirrorConjugate's
-// mirror).
-template <int M> void MirrorImaginary(double* dst, const double* src)
-{
-  if constexpr (M <= 4)
-  {
-    const int from[4] = {0, 1, 3, 2};
-    for (int r = 0; r < M; ++r)
-      dst[r] = src[2 * from[r] + 1];
-  }
-  else
-  {
-    MirrorImaginary<M / 2>(dst, src);
-    MirrorImaginary<M / 4>(dst + M / 2, src + 3 * M / 2);
-    MirrorImaginary<M / 4>(dst + 3 * M / 4, src + M);
-  }
-}
-
-// The odd bins of FftConvolvePaddedZeroPhase's real spectrum for a block real and even about a quarter of
-// the transform: bins 4m - 1 (third quarter, by the first pass and a quarter-size transform into work)
-// times i^k = -i, their imaginary parts; bins 4m + 1 times i, the imaginary parts of the mirrored bins.
-template <int N> void ZeroPhaseOddBins(double* a, const double* block, double scale, double* work)
-{
-  if constexpr (N < 64)
-  {
-    double copy[2 * N];
-    for (int k = 0; k < N / 2; ++k)
-    {
-      copy[2 * k] = block[k] * scale;
-      copy[2 * k + 1] = 0.0;
-    }
-    ForwardPadded<N>(copy);
-    for (int r = 0; r < N / 4; ++r)
-    {
-      a[N / 2 + r] = copy[N + 2 * r + 1];
-      a[3 * N / 4 + r] = -copy[3 * N / 2 + 2 * r + 1];
-    }
-  }
-  else
-  {
-    constexpr int q = N / 4;
-    for (int j = 0; j < q; ++j)
-      Store(work + 2 * j, Mul(Cx{block[j] * scale, block[q + j] * scale}, Twiddle<N>(j)));
-    Forward<q>(work);
-    for (int r = 0; r < q; ++r)
-      a[N / 2 + r] = work[2 * r + 1];
-    MirrorImaginary<q>(a + 3 * N / 4, work);
-  }
-}
-
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"generic",
@@ -414,8 +341,6 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
-                      {nullptr, &ConvolvePaddedZeroPhase<(1 << (Log2 + 1))>...},
-                      {nullptr, &ZeroPhaseOddBins<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
                       &MulAdd,

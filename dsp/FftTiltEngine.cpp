@@ -94,7 +94,6 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   mPassed[0] = mPassed[1] = false;
   mPassTailDue[0] = mPassTailDue[1] = false;
   mConvolverUnread = 0;
-  mUnpairedTap = 0.0;
   // Before the first block the output is the silent full lines, which nothing writes until then.
   mBlockOutput[0] = mFullLines[0].data();
   mBlockOutput[1] = mFullLines[1].data();
@@ -250,11 +249,8 @@ void FftTiltEngine::ProcessFrame(double* const* destination) noexcept
           wet[c] = destination[c];
         }
   }
-  const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
   for (int c = 0; c < kChannels; ++c)
   {
-    // The linear-phase impulse's unpaired first tap, which the convolver does not hold.
-    if (!mPassed[c] && mUnpairedTap != 0.0 && wet[c]) kernels.mAddScaledFlushed(wet[c], lines[c], n, mUnpairedTap);
     AddPassedInput(c, lines[c], wet[c]);
     mBlockOutput[c] = wet[c];
   }
@@ -285,7 +281,6 @@ void FftTiltEngine::Design() noexcept
 {
   const std::int32_t bigN = mBlockSize, half = bigN / 2;
   mDesignValid = true;
-  mUnpairedTap = 0.0;
   mDesignedSlope = mSlope;
   mDesignedCenterFrequency = mCenterFrequency;
   mDesignedLimitSpectrum = mLimitSpectrum;
@@ -326,12 +321,9 @@ void FftTiltEngine::Design() noexcept
     // (no sum of them with weights of at most 1 exceeds their plain sum), and their finite sum bounds
     // every sample, so neither needs a look at the whole impulse.
     if (std::isfinite(law.sum) && std::abs(impulse[bigN / 2]) > kImpulseSilence &&
-        mConvolver.RewriteSinglePartitionZeroPhase(2 * bigN, [this](double* spectrum)
-                                                   { TransformLinearPhase(spectrum); return true; }))
-    {
-      mUnpairedTap = impulse[0];
+        mConvolver.RewriteSinglePartition(2 * bigN, [this](double* partition)
+                                          { TransformLinearPhase(partition); return true; }))
       return;
-    }
   }
   else
     DesignMinimumPhase(impulse);
@@ -356,27 +348,23 @@ void FftTiltEngine::DesignLinearPhase(double* impulse) noexcept
   std::copy(z, z + half, impulse + half);
 }
 
-void FftTiltEngine::TransformLinearPhase(double* spectrum) noexcept
+void FftTiltEngine::TransformLinearPhase(double* partition) noexcept
 {
-  // The convolver's spectrum of the impulse, at size S = 2N, of the impulse scaled by 1/S and padded
-  // with zeros. The impulse is even about its centre N/2 but for its first tap, whose partner would
-  // fall outside it: without that tap it is a zero-phase filter delayed by N/2 = S/4, which the
-  // convolver takes as a real spectrum; the tap itself is added in the time domain (ProcessFrame).
-  // The real spectrum's even bins are those of the transform at size N, which undoes the design (G(m)
-  // at bin 2m), less the tap's share; only the odd bins need transforms (one of size N/2 serves).
+  // The convolver's spectrum of the impulse: the transform, at size S = 2N, of the impulse scaled by
+  // 1/S and padded with zeros. Its even bins are the transform at size N, which undoes the design: bin
+  // 2m is G(m) (-1)^m / S, the sign from the rotation by N/2. Only the odd bins need transforms (the
+  // impulse is real, so one of size N/2 serves for all of them).
   const std::int32_t bigN = mBlockSize, half = bigN / 2, size = 2 * bigN;
   const double scale = 1.0 / size;
-  const double* impulse = mImpulseBuffer.mChannelData[0].data();
-  const double tap = impulse[0];
-  FftZeroPhaseOddBins(spectrum, impulse, scale, size, mTransformBuffer.data());
-  // The tap adds tap / S to every bin of the transform, (-1)^m tap / S to the real spectrum's bin 2m.
+  FftForwardPaddedRealOddBins(partition, mImpulseBuffer.mChannelData[0].data(), scale, size);
+  // A bin and its mirror N - m have the same parity, so the folded bin gives the sign.
   const double* gains = mBinGains.data();
   double* evenBins = mEvenBins.data();
   for (std::int32_t m = 0; m <= half; m += 2)
-    evenBins[m] = (gains[m] - tap) * scale;
+    evenBins[m] = gains[m] * scale;
   for (std::int32_t m = 1; m <= half; m += 2)
-    evenBins[m] = (gains[m] + tap) * scale;
-  LinearPhaseFillActive().mGather(spectrum, evenBins, mFoldedBinAt.data(), bigN);
+    evenBins[m] = -gains[m] * scale;
+  LinearPhaseFillActive().mRealGather(partition, evenBins, mFoldedBinAt.data(), bigN);
 }
 
 void FftTiltEngine::DesignMinimumPhase(double* impulse) noexcept

@@ -75,7 +75,7 @@ public:
   // written to, or the full lines (silent) before the first block.
   const double* mBlockOutput[2] = {nullptr, nullptr};
   FftDoubleArray mBinGains;        // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
-  FftDoubleArray mEvenBins;        // N/2 + 1: "LP", the convolver's even bins (zero-phase form)
+  FftDoubleArray mEvenBins;        // N/2 + 1: "LP", the convolver's even bins, G(m) (-1)^m / 2N
   FftDoubleArray mTransformBuffer; // N complex: the design's spectrum in the FFT's order -> impulse
                                    // ("LP": N/2 complex, the impulse's even and odd samples)
   FftDoubleArray mLogSpectrum;     // N complex: "NP" log magnitude spectrum, then ln|G| - i theta
@@ -110,15 +110,12 @@ public:
   bool mPassed[2] = {false, false};
   bool mPassTailDue[2] = {false, false};
   std::int32_t mConvolverUnread = 0; // samples of mBlockOutput still held by the convolver
-  // "LP": the impulse's first tap, whose partner falls outside it, when the convolver holds the rest as
-  // a zero-phase filter: added to each filtered block in the time domain. 0 otherwise.
-  double mUnpairedTap = 0.0;
 
 private:
   bool DesignIsCurrent() const noexcept;
   void Design() noexcept;
   void DesignLinearPhase(double* impulse) noexcept;
-  void TransformLinearPhase(double* spectrum) noexcept;
+  void TransformLinearPhase(double* partition) noexcept;
   void DesignMinimumPhase(double* impulse) noexcept;
   void AddPassedInput(int channel, const double* input, double* output) noexcept;
 };

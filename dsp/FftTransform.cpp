@@ -79,21 +79,6 @@ void FftConvolvePadded(double* x, const double* h, int n, double* out, double* o
   FftActiveKernels().mConvolvePadded[log2n](x, h, out, overlap, out1, overlap1);
 }
 
-void FftConvolvePaddedZeroPhase(double* x, const double* a, int n, double* out, double* overlap, double* out1,
-                                double* overlap1) noexcept
-{
-  const int log2n = SupportedLog2(n);
-  if (log2n == 0) return;
-  FftActiveKernels().mConvolvePaddedZeroPhase[log2n](x, a, out, overlap, out1, overlap1);
-}
-
-void FftZeroPhaseOddBins(double* a, const double* block, double scale, int n, double* work) noexcept
-{
-  const int log2n = SupportedLog2(n);
-  if (log2n < 2) return;
-  FftActiveKernels().mZeroPhaseOddBins[log2n](a, block, scale, work);
-}
-
 void FftComplexMul(double* a, const double* b, int n) noexcept
 {
   if (ProductsApply(n)) FftActiveKernels().mMul(a, b, n);

@@ -57,22 +57,6 @@ void FftInverseProductOverlapAdd(double* work, const double* a, const double* b,
 void FftConvolvePadded(double* x, const double* h, int n, double* out, double* overlap, double* out1,
                        double* overlap1) noexcept;
 
-// FftConvolvePadded for a filter whose spectrum is a[position] e^(-2 pi i k (n/4) / n) at the position
-// of bin k: a real spectrum a (one double per position, in the forward transform's order) delayed by a
-// quarter of the transform. A real, even impulse centred n/4 values into the block is such a filter;
-// the delay costs nothing (the quarters of the result are taken in turn), and the product is by real
-// values.
-void FftConvolvePaddedZeroPhase(double* x, const double* a, int n, double* out, double* overlap, double* out1,
-                                double* overlap1) noexcept;
-
-// For the zero-padded block of n/2 real values scale x block[0 ... n/2 - 1]: the odd bins of the real
-// spectrum, as FftConvolvePaddedZeroPhase takes it, of the block's part that is even about value n/4
-// (block[n/4 + j] = block[n/4 - j]), that is a[n/2 ... n - 1] = the real part of i^k times the
-// transform's bin k. The first value, which has no partner in the block, and anything odd about n/4
-// add nothing to these real parts. a[0 ... n/2 - 1], the even bins, are left to the caller. work holds
-// n/2 doubles. One transform of size n/4 serves for all of them. Sizes as FftTransform, from 4.
-void FftZeroPhaseOddBins(double* a, const double* block, double scale, int n, double* work) noexcept;
-
 // Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
 // 0 <= k < n. Requires FftInit.
 int FftPermuteIndex(int n, int k);

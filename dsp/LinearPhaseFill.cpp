@@ -26,13 +26,7 @@ void RealGather(double* spectrum, const double* values, const std::int32_t* binA
   }
 }
 
-void Gather(double* out, const double* values, const std::int32_t* binAt, std::int32_t count)
-{
-  for (std::int32_t q = 0; q < count; ++q)
-    out[q] = values[binAt[q]];
-}
-
-constinit const LinearPhaseFillSet kGenericSet = {"generic", &HalfSpectrum, &RealGather, &Gather};
+constinit const LinearPhaseFillSet kGenericSet = {"generic", &HalfSpectrum, &RealGather};
 } // namespace
 
 const LinearPhaseFillSet& LinearPhaseFillGeneric()

@@ -16,9 +16,6 @@ struct LinearPhaseFillSet
 
   // spectrum[2q] = values[binAt[q]], spectrum[2q + 1] = 0, for q < count.
   void (*mRealGather)(double* spectrum, const double* values, const std::int32_t* binAt, std::int32_t count);
-
-  // out[q] = values[binAt[q]] for q < count.
-  void (*mGather)(double* out, const double* values, const std::int32_t* binAt, std::int32_t count);
 };
 
 const LinearPhaseFillSet& LinearPhaseFillGeneric();

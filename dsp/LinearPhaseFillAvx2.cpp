@@ -76,16 +76,7 @@ void RealGather(double* spectrum, const double* values, const std::int32_t* binA
   }
 }
 
-void GatherValues(double* out, const double* values, const std::int32_t* binAt, std::int32_t count)
-{
-  std::int32_t q = 0;
-  for (; q + 4 <= count; q += 4)
-    _mm256_storeu_pd(out + q, Gather(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(binAt + q))));
-  for (; q < count; ++q)
-    out[q] = values[binAt[q]];
-}
-
-constinit const LinearPhaseFillSet kAvx2Set = {"avx2", &HalfSpectrum, &RealGather, &GatherValues};
+constinit const LinearPhaseFillSet kAvx2Set = {"avx2", &HalfSpectrum, &RealGather};
 } // namespace
 
 #if defined(__clang__)

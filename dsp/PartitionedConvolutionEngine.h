@@ -48,13 +48,6 @@ public:
            mStages.front()->RewriteSinglePartition(fftSize, static_cast<Write&&>(write));
   }
 
-  // ConvolutionEngine::RewriteSinglePartitionZeroPhase on the only stage; false unless there is exactly one.
-  template <typename Write> bool RewriteSinglePartitionZeroPhase(std::int32_t fftSize, Write&& write)
-  {
-    return mStages.size() == 1 &&
-           mStages.front()->RewriteSinglePartitionZeroPhase(fftSize, static_cast<Write&&>(write));
-  }
-
   // Latency in samples: half the first stage's transform size, 0 for a direct first stage or no stages.
   std::int32_t GetLatency() const noexcept;
 

@@ -121,12 +121,6 @@ TEST(ConvolutionKernelsTest, AddFlushedAddsWhatTheFlushKeeps)
         expected[k] += Flushed(in[k]);
       set->mAddFlushed(got.data(), in.data(), count);
       EXPECT_TRUE(SameBits(got, expected));
-      // Scaled.
-      std::vector<double> scaledExpected = start, scaled = start;
-      for (std::size_t k = 0; k < in.size(); ++k)
-        scaledExpected[k] += 0.375 * Flushed(in[k]);
-      set->mAddScaledFlushed(scaled.data(), in.data(), count, 0.375);
-      EXPECT_TRUE(SameBits(scaled, scaledExpected));
     }
 }
 

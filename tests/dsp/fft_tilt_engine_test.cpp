@@ -386,8 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, TiltDesignTest,
                          [](const ::testing::TestParamInfo<DesignCase>& info) { return info.param.name; });
 
 // The convolver holds the transform of the designed impulse ("LP" finds most of it from the gains rather
-// than by transforming the impulse, and holds all but its first tap, which has no partner about the
-// centre and is added in the time domain), through changes of the design.
+// than by transforming the impulse), through changes of the design.
 TEST(FftTiltEngineTest, ConvolverHoldsTheTransformOfTheImpulse)
 {
   for (int mode : {kLP, kNP})
@@ -405,16 +404,8 @@ TEST(FftTiltEngineTest, ConvolverHoldsTheTransformOfTheImpulse)
         std::vector<double> expected(2 * static_cast<std::size_t>(size), 0.0);
         for (int j = 0; j < n; ++j)
           expected[2 * j] = Impulse(engine)[j] / size;
-        if (mode == kLP)
-        {
-          EXPECT_EQ(engine.mUnpairedTap, Impulse(engine)[0]);
-          EXPECT_NE(engine.mUnpairedTap, 0.0);
-          expected[0] = 0.0;
-        }
-        else
-          EXPECT_EQ(engine.mUnpairedTap, 0.0);
         FftTransform(expected.data(), size, 0);
-        const FftDoubleArray held = engine.mConvolver.Stage(0).ImpulseSpectra(0);
+        const FftDoubleArray& held = engine.mConvolver.Stage(0).ImpulseSpectra(0);
         ASSERT_EQ(held.size(), expected.size());
         double peak = 0;
         for (double v : expected)

@@ -72,12 +72,6 @@ TEST(LinearPhaseFillTest, RealGatherPutsEachValueAtItsPosition)
         expected[2 * q] = values[binAt[q]];
       set->mRealGather(got.data(), values.data(), binAt.data(), count);
       EXPECT_TRUE(SameBits(got, expected));
-      // The same values side by side.
-      std::vector<double> plain(static_cast<std::size_t>(count), 9.0), expectedPlain(plain.size());
-      for (int q = 0; q < count; ++q)
-        expectedPlain[q] = values[binAt[q]];
-      set->mGather(plain.data(), values.data(), binAt.data(), count);
-      EXPECT_TRUE(SameBits(plain, expectedPlain));
     }
 }
 } // namespace
