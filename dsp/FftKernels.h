@@ -46,5 +46,9 @@ const FftKernelSet& FftGenericKernels();
 // Set for processors with AVX2 and FMA; null when the processor or the operating system lacks them.
 const FftKernelSet* FftAvx2Kernels();
 
-// The set FftTransform uses: the AVX2 set when available, else the generic one.
+// The AVX2 set with passes in AVX-512 registers, for processors that also have AVX-512 (F); null when
+// the processor or the operating system lacks it.
+const FftKernelSet* FftAvx512Kernels();
+
+// The set FftTransform uses: the AVX-512 set when available, else the AVX2 one, else the generic one.
 const FftKernelSet& FftActiveKernels();

@@ -2,8 +2,10 @@
 
 #include "dsp/FftKernels.h"
 
-// Defined in FftKernelsAvx2.cpp; callers must check the processor first (FftAvx2Kernels does).
+// Defined in FftKernelsAvx2.cpp and FftKernelsAvx512.cpp; callers must check the processor first
+// (FftAvx2Kernels and FftAvx512Kernels do).
 const FftKernelSet& FftAvx2KernelTable();
+const FftKernelSet& FftAvx512KernelTable();
 
 namespace
 {
@@ -28,9 +30,17 @@ const FftKernelSet* FftAvx2Kernels()
   return nullptr;
 }
 
+const FftKernelSet* FftAvx512Kernels()
+{
+  __builtin_cpu_init();
+  if (FftAvx2Kernels() && __builtin_cpu_supports("avx512f")) return &FftAvx512KernelTable();
+  return nullptr;
+}
+
 const FftKernelSet& FftActiveKernels()
 {
-  static const FftKernelSet& active = FftAvx2Kernels() ? *FftAvx2Kernels() : FftGenericKernels();
+  static const FftKernelSet& active =
+      FftAvx512Kernels() ? *FftAvx512Kernels() : (FftAvx2Kernels() ? *FftAvx2Kernels() : FftGenericKernels());
   return active;
 }
 

@@ -93,11 +93,13 @@ template <typename Ref> double RelativeError(const std::vector<double>& got, con
   return static_cast<double>(maxError / std::max(maxValue, 1e-300L));
 }
 
-// Every kernel set available on this processor, so the portable routines are tested on AVX2 machines too.
+// Every kernel set available on this processor, so the portable routines are tested on AVX2 machines too,
+// and the AVX2 ones on AVX-512 machines.
 std::vector<const FftKernelSet*> KernelSets()
 {
   std::vector<const FftKernelSet*> sets{&FftGenericKernels()};
   if (const FftKernelSet* avx2 = FftAvx2Kernels()) sets.push_back(avx2);
+  if (const FftKernelSet* avx512 = FftAvx512Kernels()) sets.push_back(avx512);
   return sets;
 }
 
