@@ -17,7 +17,7 @@ constexpr std::int64_t kMaxAutoFftSize = 524288;
 constexpr double kImpulseSilence = 1e-15;
 // Input blocks whose values all stay within this are not transformed; also the tolerance within which
 // two channels count as carrying the same input.
-constexpr double kInputSilence = 1e-12;
+constexpr double kInputSilence = kConvolutionInputSilence;
 
 // Pointer to the last samples of a queue, just appended.
 double* Tail(SampleQueue& queue, std::int32_t samples) noexcept
@@ -285,34 +285,36 @@ void ConvolutionEngine::QueueBorrowed() noexcept
   mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
 }
 
-double* ConvolutionEngine::BlockOutput(int c, std::int32_t samples) noexcept
+bool ConvolutionEngine::ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                                                std::int32_t channels) noexcept
 {
-  return mOutputInto ? mOutputInto[c] : mOutput[c].ExtendSamples(samples);
-}
-
-bool ConvolutionEngine::ConvolveBlockInto(const double* const* buffers, double* const* outputs, std::int32_t frames,
-                                          std::int32_t channels, bool noSharedInput) noexcept
-{
-  if (mFftSize <= 0 || PartitionCount() != 1 || mImpulseLength <= 0 || frames != mFftSize / 2 ||
-      channels != mProcChannels || channels < 1 || channels > 2 || mBorrowedBytes != 0 ||
-      mWork.size() != 4 * static_cast<std::size_t>(mFftSize))
+  const std::int32_t s = mFftSize, p = s / 2;
+  if (s <= 0 || PartitionCount() != 1 || mImpulseLength <= 0 || channels != mProcChannels || channels < 1 ||
+      channels > 2 || (channels == 2 && mImpulseChannels != 1) || mBorrowedBytes != 0)
     return false;
   for (int c = 0; c < channels; ++c)
     if (mInput[c].Available() != 0 || mOutput[c].AvailableBytes() != 0 || mInputSpectra[c].empty() ||
         mOverlap[c].empty())
       return false;
-  // One block, borrowed and convolved, its output written where the caller wants it.
+  // The block takes the ring's slot as one read from the queues would (a single partition: nothing
+  // reads it later), its flag telling whether it was transformed.
+  for (int c = 0; c < channels; ++c)
+    AdvanceRing(c);
+  if (mInputFlags[0].size() == 1) mInputFlags[0][0] = loud ? kSignal : kSilent;
+  double* out1 = channels == 2 ? outputs[1] : nullptr;
+  double* overlap1 = channels == 2 ? mOverlap[1].data() : nullptr;
+  if (loud && (mImpulseFlags[0].size() != 1 || mImpulseFlags[0][0] >= kSignal))
+  {
+    FftConvolvePadded(block, mImpulseSpectra[0].data(), s, outputs[0], mOverlap[0].data(), out1, overlap1);
+    return true;
+  }
+  // Nothing to transform: the block is the tail of the last one.
   for (int c = 0; c < channels; ++c)
   {
-    mBorrowed[c] = Channel(buffers, c);
-    mBorrowedUsed[c] = 0;
+    double* overlap = mOverlap[c].data();
+    if (outputs[c]) std::copy(overlap, overlap + p, outputs[c]);
+    std::fill(overlap, overlap + p, 0.0);
   }
-  mBorrowedBytes = frames * kSampleBytes;
-  mOutputInto = outputs;
-  ProcessBlocks(frames, noSharedInput);
-  mOutputInto = nullptr;
-  mBorrowed[0] = mBorrowed[1] = nullptr;
-  mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
   return true;
 }
 
@@ -484,7 +486,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     {
       AdvanceRing(c + 1);
       const double* next = FrontBlock(c + 1, work + slotDoubles, blockBytes);
-      signal = kernels.mInterleave(slot, block, next, p, kInputSilence);
+      signal = kernels.mInterleave(slot, block, next, p, kInputSilence) != 0;
       ConsumeBlock(c + 1, blockBytes);
     }
     else
@@ -499,7 +501,7 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
           candidate = std::abs(next[k] - block[k]) <= kInputSilence;
         sharedAllowed = candidate; // a failed comparison ends the attempts for this call
       }
-      signal = kernels.mInterleave(slot, block, nullptr, p, kInputSilence);
+      signal = kernels.mInterleave(slot, block, nullptr, p, kInputSilence) != 0;
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
     ConsumeBlock(c, blockBytes);
@@ -514,8 +516,8 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
         (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
     {
       const bool both = paired;
-      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, BlockOutput(c, p), mOverlap[c].data(),
-                        both ? BlockOutput(c + 1, p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
+      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, mOutput[c].ExtendSamples(p), mOverlap[c].data(),
+                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
       continue;
     }
 
@@ -560,8 +562,8 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     // Back to the time domain and overlap-add: the first half completes this block, the second half
     // waits for the next. A single product goes through the transform and into the outputs in one.
     const bool both = paired || shared;
-    double* out = BlockOutput(c, p);
-    double* out1 = both ? BlockOutput(c + 1, p) : nullptr;
+    double* out = mOutput[c].ExtendSamples(p);
+    double* out1 = both ? mOutput[c + 1].ExtendSamples(p) : nullptr;
     double* overlap1 = both ? mOverlap[c + 1].data() : nullptr;
     if (products == 1)
     {

@@ -63,12 +63,14 @@ public:
   // Add when the samples are not a whole number of blocks or input is already queued.
   void AddInPlace(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
 
-  // For an engine in FFT mode of one partition, with nothing queued and the layout of channels: convolves
-  // one block of P = frames samples per channel from buffers (absent: silence) straight into outputs (an
-  // absent output is not written), as Add, Avail, reading the output and Advance would. Returns false,
-  // changing nothing, for any other engine or block.
-  bool ConvolveBlockInto(const double* const* buffers, double* const* outputs, std::int32_t frames,
-                         std::int32_t channels, bool noSharedInput) noexcept;
+  // For an engine in FFT mode of one partition, with nothing queued and the layout of channels (two
+  // channels in one transform: one impulse channel): convolves one block that the caller has interleaved
+  // and flushed as Add and Avail would, block[2k] = channel 0's sample k and block[2k + 1] = channel 1's
+  // (or 0) for k < P, loud telling whether any of them lies outside +-kConvolutionInputSilence. The
+  // output goes straight into outputs (an absent output is not written), as Avail, reading the output and
+  // Advance would give it. block holds 2 S doubles and is work space afterwards. Returns false,
+  // changing nothing, for any other engine.
+  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs, std::int32_t channels) noexcept;
 
   // Processes complete input blocks until every channel holds at least wanted output samples or no
   // block is left; noSharedInput forbids shared mode. Returns the output samples available on every
@@ -115,7 +117,6 @@ private:
   const double* FrontBlock(int channel, double* staging, std::int32_t bytes) const noexcept;
   void ConsumeBlock(int channel, std::int32_t bytes) noexcept;
   void QueueBorrowed() noexcept;
-  double* BlockOutput(int channel, std::int32_t samples) noexcept;
 
   // Flags of partitions and input blocks.
   static constexpr std::uint8_t kSilent = 0;
@@ -146,7 +147,6 @@ private:
   std::int32_t mBorrowedBytes = 0;
   std::int32_t mBorrowedUsed[2] = {0, 0};
   FftDoubleArray mSilence; // P zeros: the block of a channel handed over as absent
-  double* const* mOutputInto = nullptr; // while set, a block's output goes here instead of to the queues
   double* mOutputPtrs[2] = {nullptr, nullptr};
   // Set by the partitioned engine: this stage's first impulse sample, counted from the partitioned
   // engine's offset (its output is delayed by that much), and leading silence still to be discarded.

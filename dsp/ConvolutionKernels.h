@@ -6,13 +6,20 @@
 
 #include <cstdint>
 
+// Which parts of an interleaved block are loud (ConvolutionKernelSet::mInterleave).
+inline constexpr int kLoudReal = 1;
+inline constexpr int kLoudImaginary = 2;
+
+// Blocks whose values all stay within this are silence to the convolution: not transformed.
+inline constexpr double kConvolutionInputSilence = 1e-12;
+
 struct ConvolutionKernelSet
 {
   const char* mName;
 
-  // slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]), or 0 without im, for k < count. Returns whether
-  // any stored value lies outside +-silence.
-  bool (*mInterleave)(double* slot, const double* re, const double* im, std::int32_t count, double silence);
+  // slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]), or 0 without im, for k < count. Returns which
+  // parts hold a stored value outside +-silence: kLoudReal, kLoudImaginary, both or neither (0).
+  int (*mInterleave)(double* slot, const double* re, const double* im, std::int32_t count, double silence);
 
   // part[2k] = flush(scale re[k]), part[2k + 1] = flush(scale im[k]), or 0 without im, for k < count;
   // peakRe and peakIm receive the largest |re[k]| and |im[k]| before scaling (0 without im), as a

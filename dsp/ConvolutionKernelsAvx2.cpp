@@ -51,32 +51,33 @@ inline void LoadSplit(const double* p, V& re, V& im)
 }
 
 template <bool HasIm>
-bool InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence)
+int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence)
 {
   const V limit = _mm256_set1_pd(silence);
-  V loud = _mm256_setzero_pd();
+  V loudRe = _mm256_setzero_pd(), loudIm = _mm256_setzero_pd();
   std::int32_t k = 0;
   for (; k + 4 <= count; k += 4)
   {
     const V x = Flush(_mm256_loadu_pd(re + k));
     const V y = HasIm ? Flush(_mm256_loadu_pd(im + k)) : _mm256_setzero_pd();
-    loud = _mm256_or_pd(loud, _mm256_cmp_pd(Abs(x), limit, _CMP_GT_OQ));
-    if (HasIm) loud = _mm256_or_pd(loud, _mm256_cmp_pd(Abs(y), limit, _CMP_GT_OQ));
+    loudRe = _mm256_or_pd(loudRe, _mm256_cmp_pd(Abs(x), limit, _CMP_GT_OQ));
+    if (HasIm) loudIm = _mm256_or_pd(loudIm, _mm256_cmp_pd(Abs(y), limit, _CMP_GT_OQ));
     StoreInterleaved(slot + 2 * k, x, y);
   }
-  bool signal = _mm256_movemask_pd(loud) != 0;
+  int loud = (_mm256_movemask_pd(loudRe) != 0 ? kLoudReal : 0) | (_mm256_movemask_pd(loudIm) != 0 ? kLoudImaginary : 0);
   for (; k < count; ++k)
   {
     const double x = ConvolutionFlush(re[k]);
     const double y = HasIm ? ConvolutionFlush(im[k]) : 0.0;
     slot[2 * k] = x;
     slot[2 * k + 1] = y;
-    signal = signal || x > silence || -x > silence || y > silence || -y > silence;
+    if (x > silence || -x > silence) loud |= kLoudReal;
+    if (y > silence || -y > silence) loud |= kLoudImaginary;
   }
-  return signal;
+  return loud;
 }
 
-bool Interleave(double* slot, const double* re, const double* im, std::int32_t count, double silence)
+int Interleave(double* slot, const double* re, const double* im, std::int32_t count, double silence)
 {
   return im ? InterleaveLoop<true>(slot, re, im, count, silence)
             : InterleaveLoop<false>(slot, re, im, count, silence);

@@ -55,32 +55,34 @@ inline Double2 Flush2(Double2 v) noexcept
 }
 
 template <bool HasIm>
-bool InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence) noexcept
+int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence) noexcept
 {
   // Whether any value is loud is the same question as whether the largest one is, without a chain of
   // maxima from one pair to the next.
   const Double2 limit = {silence, silence};
-  Mask2 loud = {0, 0};
+  Mask2 loudRe = {0, 0}, loudIm = {0, 0};
   std::int32_t k = 0;
   for (; k + 2 <= count; k += 2)
   {
     const Double2 x = Flush2(Load2(re + k));
     const Double2 y = HasIm ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
-    loud |= (Abs2(x) > limit) | (Abs2(y) > limit);
+    loudRe |= Abs2(x) > limit;
+    if (HasIm) loudIm |= Abs2(y) > limit;
     Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
     Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
   }
-  bool signal = loud[0] != 0 || loud[1] != 0;
+  int loud = (loudRe[0] != 0 || loudRe[1] != 0 ? kLoudReal : 0) | (loudIm[0] != 0 || loudIm[1] != 0 ? kLoudImaginary : 0);
   for (; k < count; ++k)
   {
     slot[2 * k] = ConvolutionFlush(re[k]);
     slot[2 * k + 1] = HasIm ? ConvolutionFlush(im[k]) : 0.0;
-    signal = signal || std::abs(slot[2 * k]) > silence || std::abs(slot[2 * k + 1]) > silence;
+    if (std::abs(slot[2 * k]) > silence) loud |= kLoudReal;
+    if (std::abs(slot[2 * k + 1]) > silence) loud |= kLoudImaginary;
   }
-  return signal;
+  return loud;
 }
 
-bool Interleave(double* slot, const double* re, const double* im, std::int32_t count, double silence)
+int Interleave(double* slot, const double* re, const double* im, std::int32_t count, double silence)
 {
   return im ? InterleaveLoop<true>(slot, re, im, count, silence)
             : InterleaveLoop<false>(slot, re, im, count, silence);

@@ -50,12 +50,16 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   FftInit();
 
   const std::size_t n = static_cast<std::size_t>(blockSize);
+  // Blocks collect interleaved, as the convolver transforms them, in buffers of its transform's size.
+  mCollecting.assign(4 * n, 0.0);
+  mCollected.assign(4 * n, 0.0);
+  mCollectingLoud = mCollectedLoud = 0;
   for (int c = 0; c < kChannels; ++c)
   {
-    mDelayLines[c].assign(n, 0.0);
-    mFullLines[c].assign(n, 0.0);
+    mPassedInput[c].assign(n, 0.0);
     mPassTails[c].assign(n / 2, 0.0);
-    mShortBlocks[c].assign(n, 0.0);
+    mBlocks[c].assign(n, 0.0);
+    mFallbackLines[c].assign(n, 0.0);
   }
   mBinGains.resize(n / 2 + 1);
   mEvenBins.resize(n / 2 + 1);
@@ -93,10 +97,9 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   mDesignValid = false;
   mPassed[0] = mPassed[1] = false;
   mPassTailDue[0] = mPassTailDue[1] = false;
-  mConvolverUnread = 0;
-  // Before the first block the output is the silent full lines, which nothing writes until then.
-  mBlockOutput[0] = mFullLines[0].data();
-  mBlockOutput[1] = mFullLines[1].data();
+  // Before the first block the output is silence.
+  mBlockOutput[0] = mBlocks[0].data();
+  mBlockOutput[1] = mBlocks[1].data();
 
   // Starting impulse: a unit impulse, in the middle of the block for linear phase.
   mImpulseBuffer.SetNumChannels(1);
@@ -109,7 +112,7 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   // One silent block through the convolver brings its queues and work area to their working size here,
   // on the set-up thread, rather than in the first audio block; Reset then restarts the stream from
   // silence exactly as a fresh convolver would.
-  const double* silence[kChannels] = {mDelayLines[0].data(), mDelayLines[1].data()};
+  const double* silence[kChannels] = {mBlocks[0].data(), mBlocks[1].data()};
   mConvolver.Add(silence, blockSize, kChannels);
   mConvolver.Avail(blockSize, true);
   mConvolver.Advance(blockSize);
@@ -122,12 +125,14 @@ void FftTiltEngine::FreeBuffers() noexcept
 {
   mEnabled = false;
   mBlockOutput[0] = mBlockOutput[1] = nullptr;
+  FftDoubleArray().swap(mCollecting);
+  FftDoubleArray().swap(mCollected);
   for (int c = 0; c < kChannels; ++c)
   {
-    FftDoubleArray().swap(mDelayLines[c]);
-    FftDoubleArray().swap(mFullLines[c]);
+    FftDoubleArray().swap(mPassedInput[c]);
     FftDoubleArray().swap(mPassTails[c]);
-    FftDoubleArray().swap(mShortBlocks[c]);
+    FftDoubleArray().swap(mBlocks[c]);
+    FftDoubleArray().swap(mFallbackLines[c]);
   }
   FftDoubleArray().swap(mBinGains);
   FftDoubleArray().swap(mEvenBins);
@@ -146,24 +151,25 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
 {
   if (!mEnabled || (channels != 1 && channels != 2) || static_cast<std::int32_t>(frames) <= 0) return;
   const std::int32_t n = mBlockSize;
+  const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
+  const double* secondInput = nullptr; // the second channel's input at i, or silence in mono
   std::uint32_t i = 0;
   while (i < frames)
   {
+    secondInput = channels == 2 ? inputs[1] + i : nullptr;
     if (mWritePos >= n)
     {
-      // The block is complete: it moves to the full lines, and the lines collect the next one.
-      for (int c = 0; c < kChannels; ++c)
-        mDelayLines[c].swap(mFullLines[c]);
+      // The block is complete: it is convolved now, while the next one collects.
+      mCollecting.swap(mCollected);
+      mCollectedLoud = mCollectingLoud;
+      mCollectingLoud = 0;
       mWritePos = 0;
       if (frames - i >= static_cast<std::uint32_t>(n))
       {
         // The next block comes whole in this call: its input is taken first (an output may be its own
-        // input), then the full block's output goes straight to the outputs.
-        std::copy_n(inputs[0] + i, n, mDelayLines[0].data());
-        if (channels == 2)
-          std::copy_n(inputs[1] + i, n, mDelayLines[1].data());
-        else
-          std::fill_n(mDelayLines[1].data(), n, 0.0);
+        // input), then the complete block's output goes straight to the outputs.
+        mCollectingLoud =
+            kernels.mInterleave(mCollecting.data(), inputs[0] + i, secondInput, n, kConvolutionInputSilence);
         double* destination[kChannels] = {outputs[0] + i, channels == 2 ? outputs[1] + i : nullptr};
         // Two channels given one output: the second channel's samples end there, as when they are
         // copied one after the other.
@@ -175,18 +181,13 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
       }
       ProcessFrame(nullptr);
     }
-    // Every input sample leaves exactly N samples after it entered.
+    // Every input sample leaves exactly N samples after it entered. The input is taken before the
+    // output is written, so an output may be its own input.
     const std::uint32_t run = std::min<std::uint32_t>(frames - i, static_cast<std::uint32_t>(n - mWritePos));
-    // The input is taken before the output is written, so an output may be its own input.
-    std::copy_n(inputs[0] + i, run, mDelayLines[0].data() + mWritePos);
+    mCollectingLoud |= kernels.mInterleave(mCollecting.data() + 2 * mWritePos, inputs[0] + i, secondInput,
+                                           static_cast<std::int32_t>(run), kConvolutionInputSilence);
     std::copy_n(mBlockOutput[0] + mWritePos, run, outputs[0] + i);
-    if (channels == 2)
-    {
-      std::copy_n(inputs[1] + i, run, mDelayLines[1].data() + mWritePos);
-      std::copy_n(mBlockOutput[1] + mWritePos, run, outputs[1] + i);
-    }
-    else
-      std::fill_n(mDelayLines[1].data() + mWritePos, run, 0.0);
+    if (channels == 2) std::copy_n(mBlockOutput[1] + mWritePos, run, outputs[1] + i);
     mWritePos += static_cast<std::int32_t>(run);
     i += run;
   }
@@ -202,58 +203,59 @@ bool FftTiltEngine::DesignIsCurrent() const noexcept
 void FftTiltEngine::ProcessFrame(double* const* destination) noexcept
 {
   const std::int32_t n = mBlockSize;
-  // The previous block's output has been read out; the convolver may reuse its place.
-  if (mConvolverUnread > 0) mConvolver.Advance(mConvolverUnread);
-  mConvolverUnread = 0;
-
   if (!DesignIsCurrent()) Design();
 
-  // Convolve the block, both channels in one transform; an unfiltered channel enters as silence.
-  const double* lines[kChannels] = {mFullLines[0].data(), mFullLines[1].data()};
-  const double* convolverInput[kChannels] = {mPassed[0] ? nullptr : lines[0], mPassed[1] ? nullptr : lines[1]};
-  double* wet[kChannels];
-  if (destination && mConvolver.ConvolveBlockInto(convolverInput, destination, n, kChannels, true))
-  {
-    wet[0] = destination[0];
-    wet[1] = destination[1];
-  }
-  else
-  {
-    mConvolver.AddInPlace(convolverInput, n, kChannels);
-    const std::int32_t ready = std::min(mConvolver.Avail(n, true), n);
-    double* const* convolved = mConvolver.GetOutput();
-    if (ready == n && convolved[0] && convolved[1])
-    {
-      wet[0] = convolved[0];
-      wet[1] = convolved[1];
-      mConvolverUnread = n;
-    }
-    else
-    {
-      // Fewer samples than a block (only when the convolver's queues could not grow): the block keeps
-      // its length, silence first.
-      for (int c = 0; c < kChannels; ++c)
-      {
-        wet[c] = mShortBlocks[c].data();
-        const std::int32_t available = ready > 0 && convolved[c] ? ready : 0;
-        std::fill(wet[c], wet[c] + (n - available), 0.0);
-        if (available > 0) std::copy(convolved[c], convolved[c] + available, wet[c] + (n - available));
-      }
-      mConvolver.Advance(std::max(ready, 0));
-    }
-    if (destination)
-      for (int c = 0; c < kChannels; ++c)
-        if (destination[c])
-        {
-          std::copy_n(wet[c], n, destination[c]);
-          wet[c] = destination[c];
-        }
-  }
+  // The block collected interleaved and flushed: channel 0 in the real parts, channel 1 in the
+  // imaginary ones. An unfiltered channel's samples leave it for the delay and it enters the
+  // convolution as silence.
+  double* block = mCollected.data();
+  int loud = mCollectedLoud;
   for (int c = 0; c < kChannels; ++c)
   {
-    AddPassedInput(c, lines[c], wet[c]);
+    if (!mPassed[c]) continue;
+    double* passed = mPassedInput[c].data();
+    for (std::int32_t k = 0; k < n; ++k)
+    {
+      passed[k] = block[2 * k + c];
+      block[2 * k + c] = 0.0;
+    }
+    loud &= c == 0 ? ~kLoudReal : ~kLoudImaginary;
+  }
+
+  // Convolve the block, both channels in one transform, into the outputs or the engine's own blocks.
+  double* wet[kChannels];
+  for (int c = 0; c < kChannels; ++c)
+    wet[c] = destination && destination[c] ? destination[c] : mBlocks[c].data();
+  if (!mConvolver.ConvolveStagedBlockInto(block, loud != 0, wet, kChannels)) ConvolveQueued(block, wet);
+
+  for (int c = 0; c < kChannels; ++c)
+  {
+    AddPassedInput(c, mPassedInput[c].data(), wet[c]);
     mBlockOutput[c] = wet[c];
   }
+}
+
+void FftTiltEngine::ConvolveQueued(const double* block, double* const* wet) noexcept
+{
+  // The convolver's general way, for a convolver that does not take staged blocks (the engine's own
+  // set-up always gives it one that does): the block as two channels through its queues. When fewer
+  // samples than a block come back (only when its queues could not grow), the block keeps its length,
+  // silence first.
+  const std::int32_t n = mBlockSize;
+  for (int c = 0; c < kChannels; ++c)
+    for (std::int32_t k = 0; k < n; ++k)
+      mFallbackLines[c][static_cast<std::size_t>(k)] = block[2 * k + c];
+  const double* lines[kChannels] = {mFallbackLines[0].data(), mFallbackLines[1].data()};
+  mConvolver.Add(lines, n, kChannels);
+  const std::int32_t ready = std::max(std::min(mConvolver.Avail(n, true), n), 0);
+  double* const* convolved = mConvolver.GetOutput();
+  for (int c = 0; c < kChannels; ++c)
+  {
+    const std::int32_t available = ready > 0 && convolved[c] ? ready : 0;
+    std::fill(wet[c], wet[c] + (n - available), 0.0);
+    if (available > 0) std::copy(convolved[c], convolved[c] + available, wet[c] + (n - available));
+  }
+  mConvolver.Advance(ready);
 }
 
 void FftTiltEngine::AddPassedInput(int c, const double* input, double* output) noexcept

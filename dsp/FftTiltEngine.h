@@ -2,9 +2,10 @@
 // The "LP" (linear-phase) and "NP" (minimum-phase) tilt of the plug-in, computed block by block in the
 // frequency domain.
 //
-// Input collects in two delay lines of N samples (N from "Quality", 256 ... 4096). When a block is full,
-// the engine convolves it with the current filter, and the block's output is read out while the next
-// block's input collects. The filter is an N-tap impulse designed from the current settings (a per-bin
+// Input collects in blocks of N samples per channel (N from "Quality", 256 ... 4096), both channels
+// interleaved as the convolver transforms them. When a block is full, the engine convolves it with the
+// current filter, and the block's output is read out while the next block's input collects (or, when
+// a host block holds the whole next block, written straight into the host's outputs). The filter is an N-tap impulse designed from the current settings (a per-bin
 // gain law around the pivot bin, optionally made minimum phase by folding its cepstrum, then an inverse
 // FFT); it is designed again at the first block boundary after a setting changed, so a change takes
 // effect at the next block without a reset.
@@ -58,21 +59,28 @@ public:
   void ProcessBuffers(const double* const* inputs, double* const* outputs, std::uint32_t frames,
                       int channels) noexcept;
 
-  // Convolves the block in the full lines, first designing the filter again when a design field changed
-  // since the last design. The block's output goes to destination (N samples per channel; a null entry
-  // is not wanted) when given, else to a place of the engine's own; mBlockOutput then points at it.
+  // Convolves the last complete block, first designing the filter again when a design field changed
+  // since the last design. The block's output goes to destination (N samples per channel; for a null
+  // entry, or no destination, to mBlocks); mBlockOutput then points at it.
   void ProcessFrame(double* const* destination) noexcept;
 
   // In place: turns the real, even logarithmic magnitude spectrum x (n complex values, natural order) into
   // ln|G| - i theta, theta the minimum phase of the magnitudes; window receives the cepstral fold window.
   void MakeMinimumPhase(double* spectrum, int n, double* window) noexcept;
 
-  std::int32_t mWritePos = 0;    // position in the current block, 0 ... N
-  FftDoubleArray mDelayLines[2]; // N samples per channel: the input of the current block
-  FftDoubleArray mFullLines[2];  // N samples per channel: the last complete block, being convolved
-  // The output of the last convolved block, N samples per channel, read out while the delay lines
-  // fill: the convolver's own output, which stays in place until the next block, the outputs it was
-  // written to, or the full lines (silent) before the first block.
+  std::int32_t mWritePos = 0; // position in the current block, 0 ... N
+  // The input of the current block and of the last complete one, interleaved (channel 0 in the real
+  // parts, channel 1 in the imaginary ones) and flushed as the convolver transforms it, in buffers of
+  // its transform's size (4N doubles), and which of their parts are loud (kLoudReal, kLoudImaginary).
+  FftDoubleArray mCollecting;
+  FftDoubleArray mCollected;
+  int mCollectingLoud = 0;
+  int mCollectedLoud = 0;
+  FftDoubleArray mPassedInput[2]; // N per channel: an unfiltered channel's samples of the last block
+  FftDoubleArray mBlocks[2];      // N per channel: a block's output when it goes to no output
+  FftDoubleArray mFallbackLines[2]; // N per channel: ConvolveQueued's input
+  // The output of the last convolved block, N samples per channel, read out while the next block
+  // collects: the outputs it was written to, or mBlocks.
   const double* mBlockOutput[2] = {nullptr, nullptr};
   FftDoubleArray mBinGains;        // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
   FftDoubleArray mEvenBins;        // N/2 + 1: "LP", the convolver's even bins, G(m) (-1)^m / 2N
@@ -86,7 +94,6 @@ public:
   std::vector<std::int32_t> mHalfBinAt;   // N/2: the same at size N/2, not folded
   FftDoubleArray mHalfTwiddles;           // N/2 complex: e^(2 pi i k / N) of the bin at each position
   FftDoubleArray mPassTails[2];    // "LP", N/2 per channel: the part of an unfiltered block still due
-  FftDoubleArray mShortBlocks[2];  // N per channel: a block's output when the convolver has less
   double mSlope = 0.0;             // dB per octave, -6 ... +6
   double mCenterFrequency = 1000.0; // pivot, Hz
   bool mLimitSpectrum = false;      // gains above 1 are clamped to 1
@@ -109,7 +116,6 @@ public:
   std::int32_t mDesignedChannelSelect = 0;
   bool mPassed[2] = {false, false};
   bool mPassTailDue[2] = {false, false};
-  std::int32_t mConvolverUnread = 0; // samples of mBlockOutput still held by the convolver
 
 private:
   bool DesignIsCurrent() const noexcept;
@@ -118,4 +124,5 @@ private:
   void TransformLinearPhase(double* partition) noexcept;
   void DesignMinimumPhase(double* impulse) noexcept;
   void AddPassedInput(int channel, const double* input, double* output) noexcept;
+  void ConvolveQueued(const double* block, double* const* wet) noexcept;
 };

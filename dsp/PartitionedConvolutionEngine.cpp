@@ -198,16 +198,15 @@ std::int32_t PartitionedConvolutionEngine::Avail(std::int32_t wanted, bool noSha
   return std::min(wanted, mOutput[0].AvailableSamples());
 }
 
-bool PartitionedConvolutionEngine::ConvolveBlockInto(const double* const* buffers, double* const* outputs,
-                                                     std::int32_t frames, std::int32_t channels,
-                                                     bool noSharedInput) noexcept
+bool PartitionedConvolutionEngine::ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                                                           std::int32_t channels) noexcept
 {
   // A single stage starts at the impulse's start with no leading silence, so the first block after
   // SetImpulse or Reset needs nothing fed before it.
   if (mStages.size() != 1 || mStages.front()->mLeadSilence != 0 || mStages.front()->mStageOffset != 0 ||
       mOutput[0].AvailableBytes() != 0 || mOutput[1].AvailableBytes() != 0)
     return false;
-  if (!mStages.front()->ConvolveBlockInto(buffers, outputs, frames, channels, noSharedInput)) return false;
+  if (!mStages.front()->ConvolveStagedBlockInto(block, loud, outputs, channels)) return false;
   mChannels = channels;
   mFeedSilence = false;
   mPassThrough = false;

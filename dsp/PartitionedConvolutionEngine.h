@@ -58,10 +58,9 @@ public:
   // buffers must stay unchanged until the next Avail.
   void AddInPlace(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
 
-  // ConvolutionEngine::ConvolveBlockInto on the only stage, when nothing waits in this engine's queues;
-  // false, changing nothing, otherwise.
-  bool ConvolveBlockInto(const double* const* buffers, double* const* outputs, std::int32_t frames,
-                         std::int32_t channels, bool noSharedInput) noexcept;
+  // ConvolutionEngine::ConvolveStagedBlockInto on the only stage, when nothing waits in this engine's
+  // queues; false, changing nothing, otherwise.
+  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs, std::int32_t channels) noexcept;
 
   // Sums the stages' new output and returns the samples available, at most wanted.
   std::int32_t Avail(std::int32_t wanted, bool noSharedInput) noexcept;

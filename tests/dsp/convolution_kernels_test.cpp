@@ -55,12 +55,13 @@ TEST(ConvolutionKernelsTest, InterleaveFlushesAndFindsSignal)
         const std::vector<double> re = Awkward(static_cast<std::size_t>(count), 1u),
                                   im = Awkward(static_cast<std::size_t>(count), 2u);
         std::vector<double> expected(2 * static_cast<std::size_t>(count)), got(expected.size(), 7.0);
-        bool loud = false;
+        int loud = 0;
         for (int k = 0; k < count; ++k)
         {
           expected[2 * k] = Flushed(re[k]);
           expected[2 * k + 1] = withIm ? Flushed(im[k]) : 0.0;
-          loud = loud || std::abs(expected[2 * k]) > 1e-12 || std::abs(expected[2 * k + 1]) > 1e-12;
+          if (std::abs(expected[2 * k]) > 1e-12) loud |= kLoudReal;
+          if (std::abs(expected[2 * k + 1]) > 1e-12) loud |= kLoudImaginary;
         }
         EXPECT_EQ(set->mInterleave(got.data(), re.data(), withIm ? im.data() : nullptr, count, 1e-12), loud);
         EXPECT_TRUE(SameBits(got, expected));
@@ -76,7 +77,8 @@ TEST(ConvolutionKernelsTest, SignalIsAnyValueBeyondTheSilence)
       {
         std::vector<double> re(7, 1e-12), im(7, -1e-12), slot(14);
         if (loudAt >= 0) (inIm ? im : re)[static_cast<std::size_t>(loudAt)] = inIm ? -1.5e-12 : 1.5e-12;
-        EXPECT_EQ(set->mInterleave(slot.data(), re.data(), im.data(), 7, 1e-12), loudAt >= 0)
+        EXPECT_EQ(set->mInterleave(slot.data(), re.data(), im.data(), 7, 1e-12),
+                  loudAt < 0 ? 0 : (inIm ? kLoudImaginary : kLoudReal))
             << set->mName << ", loud at " << loudAt << (inIm ? " (im)" : "");
       }
 }
