@@ -17,7 +17,8 @@ struct ConvolutionKernelSet
 {
   const char* mName;
 
-  // slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]), or 0 without im, for k < count. Returns which
+  // slot[2k] = flush(re[k]), or 0 without re, slot[2k + 1] = flush(im[k]), or 0 without im, for k < count.
+  // Returns which
   // parts hold a stored value outside +-silence: kLoudReal, kLoudImaginary, both or neither (0).
   int (*mInterleave)(double* slot, const double* re, const double* im, std::int32_t count, double silence);
 

@@ -50,7 +50,7 @@ inline void LoadSplit(const double* p, V& re, V& im)
   im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
 }
 
-template <bool HasIm>
+template <bool HasRe, bool HasIm>
 int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence)
 {
   const V limit = _mm256_set1_pd(silence);
@@ -58,16 +58,16 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
   std::int32_t k = 0;
   for (; k + 4 <= count; k += 4)
   {
-    const V x = Flush(_mm256_loadu_pd(re + k));
+    const V x = HasRe ? Flush(_mm256_loadu_pd(re + k)) : _mm256_setzero_pd();
     const V y = HasIm ? Flush(_mm256_loadu_pd(im + k)) : _mm256_setzero_pd();
-    loudRe = _mm256_or_pd(loudRe, _mm256_cmp_pd(Abs(x), limit, _CMP_GT_OQ));
+    if (HasRe) loudRe = _mm256_or_pd(loudRe, _mm256_cmp_pd(Abs(x), limit, _CMP_GT_OQ));
     if (HasIm) loudIm = _mm256_or_pd(loudIm, _mm256_cmp_pd(Abs(y), limit, _CMP_GT_OQ));
     StoreInterleaved(slot + 2 * k, x, y);
   }
   int loud = (_mm256_movemask_pd(loudRe) != 0 ? kLoudReal : 0) | (_mm256_movemask_pd(loudIm) != 0 ? kLoudImaginary : 0);
   for (; k < count; ++k)
   {
-    const double x = ConvolutionFlush(re[k]);
+    const double x = HasRe ? ConvolutionFlush(re[k]) : 0.0;
     const double y = HasIm ? ConvolutionFlush(im[k]) : 0.0;
     slot[2 * k] = x;
     slot[2 * k + 1] = y;
@@ -79,8 +79,11 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
 
 int Interleave(double* slot, const double* re, const double* im, std::int32_t count, double silence)
 {
-  return im ? InterleaveLoop<true>(slot, re, im, count, silence)
-            : InterleaveLoop<false>(slot, re, im, count, silence);
+  if (re)
+    return im ? InterleaveLoop<true, true>(slot, re, im, count, silence)
+              : InterleaveLoop<true, false>(slot, re, im, count, silence);
+  return im ? InterleaveLoop<false, true>(slot, re, im, count, silence)
+            : InterleaveLoop<false, false>(slot, re, im, count, silence);
 }
 
 template <bool HasIm>

@@ -54,7 +54,7 @@ inline Double2 Flush2(Double2 v) noexcept
   return (Double2)_mm_and_pd((__m128d)v, keep);
 }
 
-template <bool HasIm>
+template <bool HasRe, bool HasIm>
 int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence) noexcept
 {
   // Whether any value is loud is the same question as whether the largest one is, without a chain of
@@ -64,9 +64,9 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
   std::int32_t k = 0;
   for (; k + 2 <= count; k += 2)
   {
-    const Double2 x = Flush2(Load2(re + k));
+    const Double2 x = HasRe ? Flush2(Load2(re + k)) : Double2{0.0, 0.0};
     const Double2 y = HasIm ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
-    loudRe |= Abs2(x) > limit;
+    if (HasRe) loudRe |= Abs2(x) > limit;
     if (HasIm) loudIm |= Abs2(y) > limit;
     Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
     Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
@@ -74,7 +74,7 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
   int loud = (loudRe[0] != 0 || loudRe[1] != 0 ? kLoudReal : 0) | (loudIm[0] != 0 || loudIm[1] != 0 ? kLoudImaginary : 0);
   for (; k < count; ++k)
   {
-    slot[2 * k] = ConvolutionFlush(re[k]);
+    slot[2 * k] = HasRe ? ConvolutionFlush(re[k]) : 0.0;
     slot[2 * k + 1] = HasIm ? ConvolutionFlush(im[k]) : 0.0;
     if (std::abs(slot[2 * k]) > silence) loud |= kLoudReal;
     if (std::abs(slot[2 * k + 1]) > silence) loud |= kLoudImaginary;
@@ -84,8 +84,11 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
 
 int Interleave(double* slot, const double* re, const double* im, std::int32_t count, double silence)
 {
-  return im ? InterleaveLoop<true>(slot, re, im, count, silence)
-            : InterleaveLoop<false>(slot, re, im, count, silence);
+  if (re)
+    return im ? InterleaveLoop<true, true>(slot, re, im, count, silence)
+              : InterleaveLoop<true, false>(slot, re, im, count, silence);
+  return im ? InterleaveLoop<false, true>(slot, re, im, count, silence)
+            : InterleaveLoop<false, false>(slot, re, im, count, silence);
 }
 
 template <bool HasIm>

@@ -26,6 +26,31 @@ constexpr std::int32_t KnownBlockSize(std::int32_t n)
 }
 constexpr std::int32_t kLatencyAllowed = 1;
 
+// One part (0 real, 1 imaginary) of n interleaved complex values moves out to part[] (leaving silence
+// in the block), or from part[] into the block, flushed as the block's values are. Returns the block's
+// loud parts after the move.
+template <int Part>
+int MovePart(double* __restrict block, double* __restrict part, std::int32_t n, bool out, int loud) noexcept
+{
+  constexpr int partLoud = Part == 0 ? kLoudReal : kLoudImaginary;
+  if (out)
+  {
+    for (std::int32_t k = 0; k < n; ++k)
+    {
+      part[k] = block[2 * k + Part];
+      block[2 * k + Part] = 0.0;
+    }
+    return loud & ~partLoud;
+  }
+  bool partIsLoud = false;
+  for (std::int32_t k = 0; k < n; ++k)
+  {
+    const double value = ConvolutionFlush(part[k]);
+    block[2 * k + Part] = value;
+    partIsLoud = partIsLoud || std::abs(value) > kConvolutionInputSilence;
+  }
+  return partIsLoud ? loud | partLoud : loud & ~partLoud;
+}
 } // namespace
 
 FftTiltEngine::~FftTiltEngine()
@@ -56,7 +81,9 @@ void FftTiltEngine::AllocateBuffers(int blockSize, int filterMode, double sample
   mCollectingLoud = mCollectedLoud = 0;
   for (int c = 0; c < kChannels; ++c)
   {
-    mPassedInput[c].assign(n, 0.0);
+    mPassedCollecting[c].assign(n, 0.0);
+    mPassedCollected[c].assign(n, 0.0);
+    mCollectingPassed[c] = mCollectedPassed[c] = false;
     mPassTails[c].assign(n / 2, 0.0);
     mBlocks[c].assign(n, 0.0);
     mFallbackLines[c].assign(n, 0.0);
@@ -129,7 +156,8 @@ void FftTiltEngine::FreeBuffers() noexcept
   FftDoubleArray().swap(mCollected);
   for (int c = 0; c < kChannels; ++c)
   {
-    FftDoubleArray().swap(mPassedInput[c]);
+    FftDoubleArray().swap(mPassedCollecting[c]);
+    FftDoubleArray().swap(mPassedCollected[c]);
     FftDoubleArray().swap(mPassTails[c]);
     FftDoubleArray().swap(mBlocks[c]);
     FftDoubleArray().swap(mFallbackLines[c]);
@@ -151,25 +179,18 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
 {
   if (!mEnabled || (channels != 1 && channels != 2) || static_cast<std::int32_t>(frames) <= 0) return;
   const std::int32_t n = mBlockSize;
-  const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
-  const double* secondInput = nullptr; // the second channel's input at i, or silence in mono
   std::uint32_t i = 0;
   while (i < frames)
   {
-    secondInput = channels == 2 ? inputs[1] + i : nullptr;
     if (mWritePos >= n)
     {
       // The block is complete: it is convolved now, while the next one collects.
-      mCollecting.swap(mCollected);
-      mCollectedLoud = mCollectingLoud;
-      mCollectingLoud = 0;
-      mWritePos = 0;
+      StartNextBlock();
       if (frames - i >= static_cast<std::uint32_t>(n))
       {
         // The next block comes whole in this call: its input is taken first (an output may be its own
         // input), then the complete block's output goes straight to the outputs.
-        mCollectingLoud =
-            kernels.mInterleave(mCollecting.data(), inputs[0] + i, secondInput, n, kConvolutionInputSilence);
+        Collect(inputs, channels, i, n);
         double* destination[kChannels] = {outputs[0] + i, channels == 2 ? outputs[1] + i : nullptr};
         // Two channels given one output: the second channel's samples end there, as when they are
         // copied one after the other.
@@ -184,13 +205,49 @@ void FftTiltEngine::ProcessBuffers(const double* const* inputs, double* const* o
     // Every input sample leaves exactly N samples after it entered. The input is taken before the
     // output is written, so an output may be its own input.
     const std::uint32_t run = std::min<std::uint32_t>(frames - i, static_cast<std::uint32_t>(n - mWritePos));
-    mCollectingLoud |= kernels.mInterleave(mCollecting.data() + 2 * mWritePos, inputs[0] + i, secondInput,
-                                           static_cast<std::int32_t>(run), kConvolutionInputSilence);
+    Collect(inputs, channels, i, static_cast<std::int32_t>(run));
     std::copy_n(mBlockOutput[0] + mWritePos, run, outputs[0] + i);
     if (channels == 2) std::copy_n(mBlockOutput[1] + mWritePos, run, outputs[1] + i);
     mWritePos += static_cast<std::int32_t>(run);
     i += run;
   }
+}
+
+void FftTiltEngine::StartNextBlock() noexcept
+{
+  mCollecting.swap(mCollected);
+  mCollectedLoud = mCollectingLoud;
+  mCollectingLoud = 0;
+  for (int c = 0; c < kChannels; ++c)
+  {
+    mPassedCollecting[c].swap(mPassedCollected[c]);
+    mCollectedPassed[c] = mCollectingPassed[c];
+    // A channel the last design left unfiltered most likely stays so: it collects apart, and enters
+    // the convolution as silence without a pass of its own.
+    mCollectingPassed[c] = mPassed[c];
+  }
+  mWritePos = 0;
+}
+
+void FftTiltEngine::Collect(const double* const* inputs, int channels, std::uint32_t at, std::int32_t count) noexcept
+{
+  const double* input[kChannels] = {inputs[0] + at, channels == 2 ? inputs[1] + at : nullptr};
+  const double* part[kChannels] = {nullptr, nullptr};
+  for (int c = 0; c < kChannels; ++c)
+  {
+    if (!mCollectingPassed[c])
+    {
+      part[c] = input[c];
+      continue;
+    }
+    double* passed = mPassedCollecting[c].data() + mWritePos;
+    if (input[c])
+      std::copy_n(input[c], count, passed);
+    else
+      std::fill_n(passed, count, 0.0);
+  }
+  mCollectingLoud |= ConvolutionActiveKernels().mInterleave(mCollecting.data() + 2 * mWritePos, part[0], part[1],
+                                                            count, kConvolutionInputSilence);
 }
 
 bool FftTiltEngine::DesignIsCurrent() const noexcept
@@ -206,21 +263,12 @@ void FftTiltEngine::ProcessFrame(double* const* destination) noexcept
   if (!DesignIsCurrent()) Design();
 
   // The block collected interleaved and flushed: channel 0 in the real parts, channel 1 in the
-  // imaginary ones. An unfiltered channel's samples leave it for the delay and it enters the
-  // convolution as silence.
+  // imaginary ones, and a channel that was unfiltered when the block began apart, as silence in the
+  // block. Where the design changed that, the channel moves in or out of the block now.
   double* block = mCollected.data();
   int loud = mCollectedLoud;
-  for (int c = 0; c < kChannels; ++c)
-  {
-    if (!mPassed[c]) continue;
-    double* passed = mPassedInput[c].data();
-    for (std::int32_t k = 0; k < n; ++k)
-    {
-      passed[k] = block[2 * k + c];
-      block[2 * k + c] = 0.0;
-    }
-    loud &= c == 0 ? ~kLoudReal : ~kLoudImaginary;
-  }
+  if (mPassed[0] != mCollectedPassed[0]) loud = MovePart<0>(block, mPassedCollected[0].data(), n, mPassed[0], loud);
+  if (mPassed[1] != mCollectedPassed[1]) loud = MovePart<1>(block, mPassedCollected[1].data(), n, mPassed[1], loud);
 
   // Convolve the block, both channels in one transform, into the outputs or the engine's own blocks.
   double* wet[kChannels];
@@ -230,7 +278,7 @@ void FftTiltEngine::ProcessFrame(double* const* destination) noexcept
 
   for (int c = 0; c < kChannels; ++c)
   {
-    AddPassedInput(c, mPassedInput[c].data(), wet[c]);
+    AddPassedInput(c, mPassedCollected[c].data(), wet[c]);
     mBlockOutput[c] = wet[c];
   }
 }

@@ -76,7 +76,12 @@ public:
   FftDoubleArray mCollected;
   int mCollectingLoud = 0;
   int mCollectedLoud = 0;
-  FftDoubleArray mPassedInput[2]; // N per channel: an unfiltered channel's samples of the last block
+  // N per channel: the samples of a channel collected apart (unfiltered when its block began), for the
+  // current block and the last complete one, and which channels those are.
+  FftDoubleArray mPassedCollecting[2];
+  FftDoubleArray mPassedCollected[2];
+  bool mCollectingPassed[2] = {false, false};
+  bool mCollectedPassed[2] = {false, false};
   FftDoubleArray mBlocks[2];      // N per channel: a block's output when it goes to no output
   FftDoubleArray mFallbackLines[2]; // N per channel: ConvolveQueued's input
   // The output of the last convolved block, N samples per channel, read out while the next block
@@ -125,4 +130,6 @@ private:
   void DesignMinimumPhase(double* impulse) noexcept;
   void AddPassedInput(int channel, const double* input, double* output) noexcept;
   void ConvolveQueued(const double* block, double* const* wet) noexcept;
+  void StartNextBlock() noexcept;
+  void Collect(const double* const* inputs, int channels, std::uint32_t at, std::int32_t count) noexcept;
 };

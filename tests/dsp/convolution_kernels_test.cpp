@@ -49,21 +49,25 @@ TEST(ConvolutionKernelsTest, InterleaveFlushesAndFindsSignal)
 {
   for (const ConvolutionKernelSet* set : KernelSets())
     for (int count : kCounts)
-      for (bool withIm : {false, true})
+      for (int parts : {1, 2, 3})
       {
-        SCOPED_TRACE(std::string(set->mName) + ", count " + std::to_string(count) + (withIm ? ", im" : ""));
+        const bool withRe = (parts & 1) != 0, withIm = (parts & 2) != 0;
+        SCOPED_TRACE(std::string(set->mName) + ", count " + std::to_string(count) + (withRe ? ", re" : "") +
+                     (withIm ? ", im" : ""));
         const std::vector<double> re = Awkward(static_cast<std::size_t>(count), 1u),
                                   im = Awkward(static_cast<std::size_t>(count), 2u);
         std::vector<double> expected(2 * static_cast<std::size_t>(count)), got(expected.size(), 7.0);
         int loud = 0;
         for (int k = 0; k < count; ++k)
         {
-          expected[2 * k] = Flushed(re[k]);
+          expected[2 * k] = withRe ? Flushed(re[k]) : 0.0;
           expected[2 * k + 1] = withIm ? Flushed(im[k]) : 0.0;
           if (std::abs(expected[2 * k]) > 1e-12) loud |= kLoudReal;
           if (std::abs(expected[2 * k + 1]) > 1e-12) loud |= kLoudImaginary;
         }
-        EXPECT_EQ(set->mInterleave(got.data(), re.data(), withIm ? im.data() : nullptr, count, 1e-12), loud);
+        EXPECT_EQ(set->mInterleave(got.data(), withRe ? re.data() : nullptr, withIm ? im.data() : nullptr, count,
+                                   1e-12),
+                  loud);
         EXPECT_TRUE(SameBits(got, expected));
       }
 }
