@@ -294,7 +294,7 @@ void FftTiltEngine::ConvolveQueued(const double* block, double* const* wet) noex
     for (std::int32_t k = 0; k < n; ++k)
       mFallbackLines[c][static_cast<std::size_t>(k)] = block[2 * k + c];
   const double* lines[kChannels] = {mFallbackLines[0].data(), mFallbackLines[1].data()};
-  mConvolver.Add(lines, n, kChannels);
+  mConvolver.AddInPlace(lines, n, kChannels);
   const std::int32_t ready = std::max(std::min(mConvolver.Avail(n, true), n), 0);
   double* const* convolved = mConvolver.GetOutput();
   for (int c = 0; c < kChannels; ++c)
