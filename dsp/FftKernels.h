@@ -21,10 +21,8 @@ struct FftKernelSet
   // The odd bins of the forward transform of a zero-padded block of real values (FftForwardPaddedRealOddBins).
   using RealOddBins = void (*)(double* buffer, const double* block, double scale);
   RealOddBins mForwardPaddedRealOddBins[kFftMaxLog2 + 1];
-  // Inverse transforms of the bin-by-bin product of two spectra, into dest (which may be either).
-  using ProductTransform = void (*)(double* dest, const double* a, const double* b);
-  ProductTransform mInverseProduct[kFftMaxLog2 + 1];
-  // The same into work, then overlap-added as a convolution block: for k < n/2, out[k] = Re work[k] +
+  // The inverse transform of the bin-by-bin product of two spectra into work (which may be either), then
+  // overlap-added as a convolution block: for k < n/2, out[k] = Re work[k] +
   // overlap[k] (out may be null), overlap[k] = Re work[n/2 + k]; likewise the imaginary parts with out1
   // and overlap1 when overlap1 is given. work may hold other values afterwards.
   using ProductOverlapAdd = void (*)(double* work, const double* a, const double* b, double* out,

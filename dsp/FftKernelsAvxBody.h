@@ -596,11 +596,6 @@ template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, d
   }
 }
 
-template <int N> void InverseProduct(double* dest, const double* a, const double* b)
-{
-  InverseFrom<N, true>(dest, a, b);
-}
-
 // Two registers of two complex values each, v0 = [x0 x1] and v1 = [x2 x3], as the real parts
 // [r0 r1 r2 r3] and the imaginary parts [i0 i1 i2 i3].
 [[gnu::always_inline]] inline void SplitParts(V v0, V v1, V& re, V& im)
@@ -843,7 +838,6 @@ template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int,
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
                       {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
                       {nullptr, &ForwardPaddedRealOddBins<(1 << (Log2 + 1))>...},
-                      {nullptr, &InverseProduct<(1 << (Log2 + 1))>...},
                       {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
                       {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
                       &MulAvx2,

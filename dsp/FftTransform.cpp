@@ -66,13 +66,6 @@ void FftForwardPaddedRealOddBins(double* buffer, const double* block, double sca
   FftActiveKernels().mForwardPaddedRealOddBins[log2n](buffer, block, scale);
 }
 
-void FftInverseProduct(double* dest, const double* a, const double* b, int n) noexcept
-{
-  const int log2n = SupportedLog2(n);
-  if (log2n == 0) return;
-  FftActiveKernels().mInverseProduct[log2n](dest, a, b);
-}
-
 void FftInverseProductOverlapAdd(double* work, const double* a, const double* b, int n, double* out,
                                  double* overlap, double* out1, double* overlap1) noexcept
 {

@@ -35,11 +35,6 @@ void FftForwardPadded(double* buffer, int n) noexcept;
 // found among the bins 4k - 1: one transform of size n/4 serves for both. Same sizes as FftTransform.
 void FftForwardPaddedRealOddBins(double* buffer, const double* block, double scale, int n) noexcept;
 
-// dest = the inverse transform of a[k] * b[k] (complex products of n values each, in the forward
-// transform's order): FftComplexMulTo and FftTransform inverse in one, without storing the products on
-// their own. dest may be a or b. Same sizes as FftTransform; for others nothing happens.
-void FftInverseProduct(double* dest, const double* a, const double* b, int n) noexcept;
-
 // The convolution's last step in one pass: the inverse transform of a[k] * b[k] (n values), whose first
 // half completes a block and whose second half is the next block's overlap. For k < n/2:
 // out[k] = Re x[k] + overlap[k], then overlap[k] = Re x[n/2 + k], x being that transform; likewise

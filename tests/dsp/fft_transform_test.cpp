@@ -224,38 +224,6 @@ TEST_F(FftTest, OddBinsOfARealPaddedBlockAreThoseOfTheWholeTransform)
   }
 }
 
-TEST_F(FftTest, InverseProductEqualsTheProductsTransformed)
-{
-  for (const FftKernelSet* set : KernelSets())
-  {
-    SCOPED_TRACE(set->mName);
-    for (int n = 2; n <= 65536; n *= 2)
-    {
-      const std::vector<double> a = RandomSignal(n, 41u + n), b = RandomSignal(n, 43u + n);
-      std::vector<double> expected(2 * static_cast<std::size_t>(n));
-      set->mMulTo(expected.data(), a.data(), b.data(), n);
-      set->mInverse[Log2(n)](expected.data());
-      double peak = 0;
-      for (double v : expected)
-        peak = std::max(peak, std::abs(v));
-      std::vector<double> dest(expected.size(), std::nan("")), inPlace = a;
-      set->mInverseProduct[Log2(n)](dest.data(), a.data(), b.data());
-      set->mInverseProduct[Log2(n)](inPlace.data(), inPlace.data(), b.data());
-      for (std::size_t i = 0; i < dest.size(); ++i)
-      {
-        ASSERT_NEAR(dest[i], expected[i], 1e-14 * peak) << "n = " << n << ", double " << i;
-        ASSERT_EQ(inPlace[i], dest[i]) << "n = " << n << ", double " << i;
-      }
-    }
-  }
-  std::vector<double> a = RandomSignal(512, 8u), b = RandomSignal(512, 9u), viaCall(1024), expected(1024);
-  FftComplexMulTo(expected.data(), a.data(), b.data(), 512);
-  FftTransform(expected.data(), 512, 1);
-  FftInverseProduct(viaCall.data(), a.data(), b.data(), 512);
-  for (std::size_t i = 0; i < viaCall.size(); ++i)
-    ASSERT_NEAR(viaCall[i], expected[i], 1e-12) << i;
-}
-
 TEST_F(FftTest, InverseProductOverlapAddCompletesABlockAndKeepsItsTail)
 {
   for (const FftKernelSet* set : KernelSets())
