@@ -441,7 +441,8 @@ void BM_FilterModeSwitchBlock(benchmark::State& state)
   {
     state.PauseTiming();
     changes.Clear();
-    if (switching) changes.Add(kFilterModeParameterId, 0, block % 2 == 0 ? 0.5 : 0.0); // "NP", then "LP" again
+    if (switching)
+      changes.Add(kFilterModeParameterId, 0, block % 2 == 0 ? 0.5 : 0.0); // "NP", then "LP" again
     ++block;
     state.ResumeTiming();
     session.Process(in, out, kHostBlock, changes.Empty() ? nullptr : &changes);
@@ -557,9 +558,10 @@ public:
   // scenario: N, both speeds as multiples of real time, and the ratio of their CPU times.
   void PrintLpComparison() const
   {
-    std::printf("\n\"LP\" against zita-convolver running a fixed stereo FIR of the same length and latency\n"
-                "(N taps, partitions of N; zita-convolver in single precision on FFTW with measured plans and\n"
-                "its vector mode; CPU time of the process; ratio = our CPU time / zita-convolver's)\n");
+    std::printf(
+        "\n\"LP\" against zita-convolver running a fixed stereo FIR of the same length and latency\n"
+        "(N taps, partitions of N; zita-convolver in single precision on FFTW with measured plans and\n"
+        "its vector mode; CPU time of the process; ratio = our CPU time / zita-convolver's)\n");
     const char* const goals[] = {"<= 0.8", "<= 1.0", "<= 1.0", "<= 1.2"};
     for (int scenario = 0; scenario < kLpScenarioCount; ++scenario)
     {
@@ -639,8 +641,9 @@ int main(int argc, char** argv)
   // The repetitions of the comparisons run interleaved unless the command line says otherwise: other
   // work on the machine then slows every peer alike, and the medians compare like with like.
   std::vector<char*> args(argv, argv + argc);
-  const bool interleavingGiven = std::any_of(args.begin(), args.end(), [](const char* arg)
-                                             { return std::string(arg).starts_with("--benchmark_enable_random_interleaving"); });
+  const bool interleavingGiven = std::any_of(
+      args.begin(), args.end(),
+      [](const char* arg) { return std::string(arg).starts_with("--benchmark_enable_random_interleaving"); });
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   if (!interleavingGiven) args.push_back(interleave.data());
   int count = static_cast<int>(args.size());

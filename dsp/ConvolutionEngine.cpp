@@ -155,8 +155,8 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
       double* part = spectra.data() + 2 * static_cast<std::size_t>(v) * s;
       double a = 0, b = 0;
       if (!paired || static_cast<std::size_t>(position + count) <= paired->size())
-        ConvolutionActiveKernels().mScaleInterleave(part, own.data() + position, paired ? paired->data() + position : nullptr, count,
-                        scale, a, b);
+        ConvolutionActiveKernels().mScaleInterleave(
+            part, own.data() + position, paired ? paired->data() + position : nullptr, count, scale, a, b);
       else
         for (std::int64_t k = 0; k < count; ++k)
         {
@@ -278,7 +278,8 @@ void ConvolutionEngine::QueueBorrowed() noexcept
   for (int c = 0; c < std::min(mProcChannels, 2); ++c)
   {
     const std::int32_t rest = mBorrowedBytes - mBorrowedUsed[c];
-    if (rest > 0) mInput[c].Add(mBorrowed[c] ? mBorrowed[c] + mBorrowedUsed[c] / kSampleBytes : nullptr, rest);
+    if (rest > 0)
+      mInput[c].Add(mBorrowed[c] ? mBorrowed[c] + mBorrowedUsed[c] / kSampleBytes : nullptr, rest);
   }
   mBorrowed[0] = mBorrowed[1] = nullptr;
   mBorrowedBytes = 0;
@@ -512,12 +513,12 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     // With a single partition a block's spectrum is needed for this block only (no later block reads
     // the ring, no shared copy is made): transform, product and inverse transform run as one pass over
     // the slot, straight into the outputs.
-    if (signal && partitions == 1 && !shared &&
-        (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
+    if (signal && partitions == 1 && !shared && (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
     {
       const bool both = paired;
       FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, mOutput[c].ExtendSamples(p), mOverlap[c].data(),
-                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr, both ? mOverlap[c + 1].data() : nullptr);
+                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr,
+                        both ? mOverlap[c + 1].data() : nullptr);
       continue;
     }
 

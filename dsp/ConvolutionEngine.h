@@ -70,7 +70,8 @@ public:
   // output goes straight into outputs (an absent output is not written), as Avail, reading the output and
   // Advance would give it. block holds 2 S doubles and is work space afterwards. Returns false,
   // changing nothing, for any other engine.
-  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs, std::int32_t channels) noexcept;
+  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                               std::int32_t channels) noexcept;
 
   // Processes complete input blocks until every channel holds at least wanted output samples or no
   // block is left; noSharedInput forbids shared mode. Returns the output samples available on every

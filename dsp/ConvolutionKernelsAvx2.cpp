@@ -46,7 +46,7 @@ inline void StoreInterleaved(double* p, V x, V y)
 inline void LoadSplit(const double* p, V& re, V& im)
 {
   const V a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4); // r0 i0 r1 i1, r2 i2 r3 i3
-  re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8);  // r0 r2 r1 r3 -> r0 r1 r2 r3
+  re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8); // r0 r2 r1 r3 -> r0 r1 r2 r3
   im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
 }
 
@@ -64,7 +64,8 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
     if (HasIm) loudIm = _mm256_or_pd(loudIm, _mm256_cmp_pd(Abs(y), limit, _CMP_GT_OQ));
     StoreInterleaved(slot + 2 * k, x, y);
   }
-  int loud = (_mm256_movemask_pd(loudRe) != 0 ? kLoudReal : 0) | (_mm256_movemask_pd(loudIm) != 0 ? kLoudImaginary : 0);
+  int loud = (_mm256_movemask_pd(loudRe) != 0 ? kLoudReal : 0) |
+             (_mm256_movemask_pd(loudIm) != 0 ? kLoudImaginary : 0);
   for (; k < count; ++k)
   {
     const double x = HasRe ? ConvolutionFlush(re[k]) : 0.0;
@@ -173,7 +174,8 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   }
 }
 
-constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &AddFlushed, &OverlapAdd};
+constinit const ConvolutionKernelSet kAvx2Set = {"avx2", &Interleave, &ScaleInterleave, &AddFlushed,
+                                                 &OverlapAdd};
 } // namespace
 
 #if defined(__clang__)

@@ -55,7 +55,8 @@ inline Double2 Flush2(Double2 v) noexcept
 }
 
 template <bool HasRe, bool HasIm>
-int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count, double silence) noexcept
+int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_t count,
+                   double silence) noexcept
 {
   // Whether any value is loud is the same question as whether the largest one is, without a chain of
   // maxima from one pair to the next.
@@ -71,7 +72,8 @@ int InterleaveLoop(double* slot, const double* re, const double* im, std::int32_
     Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
     Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
   }
-  int loud = (loudRe[0] != 0 || loudRe[1] != 0 ? kLoudReal : 0) | (loudIm[0] != 0 || loudIm[1] != 0 ? kLoudImaginary : 0);
+  int loud = (loudRe[0] != 0 || loudRe[1] != 0 ? kLoudReal : 0) |
+             (loudIm[0] != 0 || loudIm[1] != 0 ? kLoudImaginary : 0);
   for (; k < count; ++k)
   {
     slot[2 * k] = HasRe ? ConvolutionFlush(re[k]) : 0.0;
@@ -144,7 +146,8 @@ void AddFlushed(double* out, const double* in, std::int32_t count)
 }
 
 // One part (0 real, 1 imaginary) of a block result.
-template <int Part> void OverlapAddPart(double* out, double* overlap, const double* w, std::int32_t p) noexcept
+template <int Part>
+void OverlapAddPart(double* out, double* overlap, const double* w, std::int32_t p) noexcept
 {
   std::int32_t n = 0;
   for (; n + 2 <= p; n += 2)
@@ -167,7 +170,8 @@ void OverlapAdd(double* out, double* overlap, double* out1, double* overlap1, co
   if (overlap1) OverlapAddPart<1>(out1, overlap1, w, p);
 }
 
-constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &AddFlushed, &OverlapAdd};
+constinit const ConvolutionKernelSet kGenericSet = {"generic", &Interleave, &ScaleInterleave, &AddFlushed,
+                                                    &OverlapAdd};
 } // namespace
 
 const ConvolutionKernelSet& ConvolutionGenericKernels()

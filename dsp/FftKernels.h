@@ -18,7 +18,8 @@ struct FftKernelSet
   Transform mInverse[kFftMaxLog2 + 1];
   // Forward transforms of n values whose upper n/2 are zero: that half is neither read nor needed.
   Transform mForwardPadded[kFftMaxLog2 + 1];
-  // The odd bins of the forward transform of a zero-padded block of real values (FftForwardPaddedRealOddBins).
+  // The odd bins of the forward transform of a zero-padded block of real values
+  // (FftForwardPaddedRealOddBins).
   using RealOddBins = void (*)(double* buffer, const double* block, double scale);
   RealOddBins mForwardPaddedRealOddBins[kFftMaxLog2 + 1];
   // The inverse transform of the bin-by-bin product of two spectra into work (which may be either), then

@@ -109,8 +109,8 @@ struct Tw
 
 // InverseStep's four results for j and j + 1, left in registers: the values at p, p + q2, p + 2 q2 and
 // p + 3 q2.
-[[gnu::always_inline]] inline void InverseStepValues(const double* p, std::ptrdiff_t q2, Tw w, V& v0, V& v1, V& v2,
-                                                     V& v3)
+[[gnu::always_inline]] inline void InverseStepValues(const double* p, std::ptrdiff_t q2, Tw w, V& v0, V& v1,
+                                                     V& v2, V& v3)
 {
   const V s0 = Ld(p), s1 = Ld(p + q2);
   const V q = MulConj(Ld(p + 2 * q2), w), r = Mul(Ld(p + 3 * q2), w);
@@ -170,7 +170,6 @@ template <int N> [[gnu::always_inline]] inline Tw TwiddlePairAt(int j)
     return Tw{_mm256_permute4x64_pd(raw, 0x5F), _mm256_permute4x64_pd(raw, 0x0A)};
   }
 }
-
 
 #if CORVEL_FFT_WIDE_PASSES
 // Four complex values per 512-bit register: the passes of transforms from 64 points handle four values
@@ -467,7 +466,8 @@ template <int N> void ForwardPadded(double* x)
 // The inverse transform of x in place, or, with Product, of the bin-by-bin product of a and b written
 // to x (a and b may be x): the products are formed as the register kernels at the bottom of the
 // recursion load their values, so they are never stored on their own.
-template <bool Product> [[gnu::always_inline]] inline V LoadIn(const double* x, const double* a, const double* b, std::ptrdiff_t at)
+template <bool Product>
+[[gnu::always_inline]] inline V LoadIn(const double* x, const double* a, const double* b, std::ptrdiff_t at)
 {
   if constexpr (Product)
   {

@@ -229,7 +229,8 @@ void FftTiltEngine::StartNextBlock() noexcept
   mWritePos = 0;
 }
 
-void FftTiltEngine::Collect(const double* const* inputs, int channels, std::uint32_t at, std::int32_t count) noexcept
+void FftTiltEngine::Collect(const double* const* inputs, int channels, std::uint32_t at,
+                            std::int32_t count) noexcept
 {
   const double* input[kChannels] = {inputs[0] + at, channels == 2 ? inputs[1] + at : nullptr};
   const double* part[kChannels] = {nullptr, nullptr};
@@ -246,8 +247,8 @@ void FftTiltEngine::Collect(const double* const* inputs, int channels, std::uint
     else
       std::fill_n(passed, count, 0.0);
   }
-  mCollectingLoud |= ConvolutionActiveKernels().mInterleave(mCollecting.data() + 2 * mWritePos, part[0], part[1],
-                                                            count, kConvolutionInputSilence);
+  mCollectingLoud |= ConvolutionActiveKernels().mInterleave(mCollecting.data() + 2 * mWritePos, part[0],
+                                                            part[1], count, kConvolutionInputSilence);
 }
 
 bool FftTiltEngine::DesignIsCurrent() const noexcept
@@ -267,8 +268,10 @@ void FftTiltEngine::ProcessFrame(double* const* destination) noexcept
   // block. Where the design changed that, the channel moves in or out of the block now.
   double* block = mCollected.data();
   int loud = mCollectedLoud;
-  if (mPassed[0] != mCollectedPassed[0]) loud = MovePart<0>(block, mPassedCollected[0].data(), n, mPassed[0], loud);
-  if (mPassed[1] != mCollectedPassed[1]) loud = MovePart<1>(block, mPassedCollected[1].data(), n, mPassed[1], loud);
+  if (mPassed[0] != mCollectedPassed[0])
+    loud = MovePart<0>(block, mPassedCollected[0].data(), n, mPassed[0], loud);
+  if (mPassed[1] != mCollectedPassed[1])
+    loud = MovePart<1>(block, mPassedCollected[1].data(), n, mPassed[1], loud);
 
   // Convolve the block, both channels in one transform, into the outputs or the engine's own blocks.
   double* wet[kChannels];
@@ -371,8 +374,12 @@ void FftTiltEngine::Design() noexcept
     // (no sum of them with weights of at most 1 exceeds their plain sum), and their finite sum bounds
     // every sample, so neither needs a look at the whole impulse.
     if (std::isfinite(law.sum) && std::abs(impulse[bigN / 2]) > kImpulseSilence &&
-        mConvolver.RewriteSinglePartition(2 * bigN, [this](double* partition)
-                                          { TransformLinearPhase(partition); return true; }))
+        mConvolver.RewriteSinglePartition(2 * bigN,
+                                          [this](double* partition)
+                                          {
+                                            TransformLinearPhase(partition);
+                                            return true;
+                                          }))
       return;
   }
   else

@@ -5,10 +5,10 @@
 // Input collects in blocks of N samples per channel (N from "Quality", 256 ... 4096), both channels
 // interleaved as the convolver transforms them. When a block is full, the engine convolves it with the
 // current filter, and the block's output is read out while the next block's input collects (or, when
-// a host block holds the whole next block, written straight into the host's outputs). The filter is an N-tap impulse designed from the current settings (a per-bin
-// gain law around the pivot bin, optionally made minimum phase by folding its cepstrum, then an inverse
-// FFT); it is designed again at the first block boundary after a setting changed, so a change takes
-// effect at the next block without a reset.
+// a host block holds the whole next block, written straight into the host's outputs). The filter is an N-tap
+// impulse designed from the current settings (a per-bin gain law around the pivot bin, optionally made
+// minimum phase by folding its cepstrum, then an inverse FFT); it is designed again at the first block
+// boundary after a setting changed, so a change takes effect at the next block without a reset.
 //
 // Both channels share the one design: the gain law is the same for every channel that "Channel Mode"
 // filters, and a channel it leaves unfiltered has a gain of 1 in every bin, a pure delay by the impulse's
@@ -45,7 +45,7 @@ public:
   FftTiltEngine& operator=(const FftTiltEngine&) = delete;
 
   // Rebuilds the engine for the "Quality" index (0 ... 4; any other value gives N = 512), the "Filter Mode"
-  // (0 "LP" is linear phase, every other value minimum phase) and the sample rate in Hz. The delay lines
+  // (0 "LP" is linear phase, every other value minimum phase) and the sample rate in Hz. The blocks
   // start silent, so the next N output samples are 0. Resets mSlope to 0: the owner writes the design
   // fields again afterwards. Allocates; throws std::bad_alloc when memory runs out.
   void Setup(int qualityIndex, int filterMode, double sampleRate);
@@ -82,28 +82,28 @@ public:
   FftDoubleArray mPassedCollected[2];
   bool mCollectingPassed[2] = {false, false};
   bool mCollectedPassed[2] = {false, false};
-  FftDoubleArray mBlocks[2];      // N per channel: a block's output when it goes to no output
+  FftDoubleArray mBlocks[2];        // N per channel: a block's output when it goes to no output
   FftDoubleArray mFallbackLines[2]; // N per channel: ConvolveQueued's input
   // The output of the last convolved block, N samples per channel, read out while the next block
   // collects: the outputs it was written to, or mBlocks.
   const double* mBlockOutput[2] = {nullptr, nullptr};
-  FftDoubleArray mBinGains;        // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
-  FftDoubleArray mEvenBins;        // N/2 + 1: "LP", the convolver's even bins, G(m) (-1)^m / 2N
-  FftDoubleArray mTransformBuffer; // N complex: the design's spectrum in the FFT's order -> impulse
-                                   // ("LP": N/2 complex, the impulse's even and odd samples)
-  FftDoubleArray mLogSpectrum;     // N complex: "NP" log magnitude spectrum, then ln|G| - i theta
-  FftDoubleArray mCepstrumWork;    // N complex
-  FftDoubleArray mFoldWindow;      // N
-  FftDoubleArray mBinLog2;         // N/2 + 1: log2 of each bin index of the gain law (0 for bin 0)
+  FftDoubleArray mBinGains;               // N/2 + 1: the gain law of each bin 0 ... N/2, after the limit
+  FftDoubleArray mEvenBins;               // N/2 + 1: "LP", the convolver's even bins, G(m) (-1)^m / 2N
+  FftDoubleArray mTransformBuffer;        // N complex: the design's spectrum in the FFT's order -> impulse
+                                          // ("LP": N/2 complex, the impulse's even and odd samples)
+  FftDoubleArray mLogSpectrum;            // N complex: "NP" log magnitude spectrum, then ln|G| - i theta
+  FftDoubleArray mCepstrumWork;           // N complex
+  FftDoubleArray mFoldWindow;             // N
+  FftDoubleArray mBinLog2;                // N/2 + 1: log2 of each bin index of the gain law (0 for bin 0)
   std::vector<std::int32_t> mFoldedBinAt; // N: the bin at each position of the FFT's order, 0 ... N/2
   std::vector<std::int32_t> mHalfBinAt;   // N/2: the same at size N/2, not folded
   FftDoubleArray mHalfTwiddles;           // N/2 complex: e^(2 pi i k / N) of the bin at each position
-  FftDoubleArray mPassTails[2];    // "LP", N/2 per channel: the part of an unfiltered block still due
-  double mSlope = 0.0;             // dB per octave, -6 ... +6
-  double mCenterFrequency = 1000.0; // pivot, Hz
-  bool mLimitSpectrum = false;      // gains above 1 are clamped to 1
-  std::int32_t mChannelSelect = 0;  // 0 both, 1 channel 0 only, 2 channel 1 only, else neither
-  double mSampleRate = 44100.0;     // Hz
+  FftDoubleArray mPassTails[2];           // "LP", N/2 per channel: the part of an unfiltered block still due
+  double mSlope = 0.0;                    // dB per octave, -6 ... +6
+  double mCenterFrequency = 1000.0;       // pivot, Hz
+  bool mLimitSpectrum = false;            // gains above 1 are clamped to 1
+  std::int32_t mChannelSelect = 0;        // 0 both, 1 channel 0 only, 2 channel 1 only, else neither
+  double mSampleRate = 44100.0;           // Hz
   // The impulse handed to the convolver: one channel of N taps, the design of every filtered channel.
   ImpulseBuffer mImpulseBuffer;
   PartitionedConvolutionEngine mConvolver;

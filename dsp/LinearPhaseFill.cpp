@@ -44,6 +44,7 @@ const LinearPhaseFillSet* LinearPhaseFillAvx2()
 
 const LinearPhaseFillSet& LinearPhaseFillActive()
 {
-  static const LinearPhaseFillSet& active = LinearPhaseFillAvx2() ? *LinearPhaseFillAvx2() : LinearPhaseFillGeneric();
+  static const LinearPhaseFillSet& active =
+      LinearPhaseFillAvx2() ? *LinearPhaseFillAvx2() : LinearPhaseFillGeneric();
   return active;
 }

@@ -60,7 +60,8 @@ public:
 
   // ConvolutionEngine::ConvolveStagedBlockInto on the only stage, when nothing waits in this engine's
   // queues; false, changing nothing, otherwise.
-  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs, std::int32_t channels) noexcept;
+  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                               std::int32_t channels) noexcept;
 
   // Sums the stages' new output and returns the samples available, at most wanted.
   std::int32_t Avail(std::int32_t wanted, bool noSharedInput) noexcept;
@@ -95,6 +96,6 @@ private:
   SampleQueue mOutput[2];
   double* mOutputPtrs[2] = {nullptr, nullptr};
   std::int32_t mChannels = 2;
-  bool mFeedSilence = true; // the next Add feeds the stages' leading silence and offsets
+  bool mFeedSilence = true;  // the next Add feeds the stages' leading silence and offsets
   bool mPassThrough = false; // the last Avail left the sum in the single stage's own output
 };

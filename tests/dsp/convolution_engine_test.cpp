@@ -146,12 +146,11 @@ TEST(ConvolutionEngineTest, AddInPlaceGivesTheSamplesOfAdd)
     bool identicalInputs;
     bool noSharedInput;
   };
-  const Layout layouts[] = {{"paired", false, false, true},
-                            {"separate", true, false, true},
-                            {"shared", true, true, false}};
+  const Layout layouts[] = {
+      {"paired", false, false, true}, {"separate", true, false, true}, {"shared", true, true, false}};
   // (frames added, samples wanted): whole blocks of 256, an early stop, and a piece that is no block.
-  const std::pair<int, int> steps[] = {{256, 256}, {768, 100}, {512, 512}, {100, 100}, {156, 300},
-                                       {512, 1024}, {256, 256}};
+  const std::pair<int, int> steps[] = {{256, 256}, {768, 100},  {512, 512}, {100, 100},
+                                       {156, 300}, {512, 1024}, {256, 256}};
   const Signal h0 = DecayingNoise(1000, 41u, 0.003), h1 = DecayingNoise(1000, 42u, 0.004);
   for (const Layout& layout : layouts)
   {
@@ -413,7 +412,8 @@ TEST(ConvolutionEngineTest, NonFiniteAndTinyInputIsFlushedToSilence)
       x[30] = 1e-300;
       clean[10] = clean[20] = clean[30] = 0.0;
       const Signal other = Noise(1024, 30u);
-      const std::vector<Signal> inputs = channels == 1 ? std::vector<Signal>{x} : std::vector<Signal>{other, x};
+      const std::vector<Signal> inputs =
+          channels == 1 ? std::vector<Signal>{x} : std::vector<Signal>{other, x};
       const std::vector<Signal> outputs = Stream(engine, inputs, true, 29u);
       const std::string what = std::to_string(taps) + " taps, " + std::to_string(channels) + " channel(s)";
       ExpectMatches(outputs.back(), DirectConvolution(clean, h), "flushed, " + what);

@@ -23,16 +23,24 @@ std::vector<const ConvolutionKernelSet*> KernelSets()
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
 {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 // Noise with the values the flush must catch spread through it.
 std::vector<double> Awkward(std::size_t count, unsigned seed)
 {
   std::vector<double> x = Noise(count, seed);
-  const double specials[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), 1e-310, -0.0, 0x1p-54, -0x1p-55,
-                             std::numeric_limits<double>::max(), 2e-12, -1e-13};
+  const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e-310,
+                             -0.0,
+                             0x1p-54,
+                             -0x1p-55,
+                             std::numeric_limits<double>::max(),
+                             2e-12,
+                             -1e-13};
   for (std::size_t k = 0; k < count; k += 3)
     x[k] = specials[(k / 3 + seed) % std::size(specials)];
   return x;
@@ -65,8 +73,8 @@ TEST(ConvolutionKernelsTest, InterleaveFlushesAndFindsSignal)
           if (std::abs(expected[2 * k]) > 1e-12) loud |= kLoudReal;
           if (std::abs(expected[2 * k + 1]) > 1e-12) loud |= kLoudImaginary;
         }
-        EXPECT_EQ(set->mInterleave(got.data(), withRe ? re.data() : nullptr, withIm ? im.data() : nullptr, count,
-                                   1e-12),
+        EXPECT_EQ(set->mInterleave(got.data(), withRe ? re.data() : nullptr, withIm ? im.data() : nullptr,
+                                   count, 1e-12),
                   loud);
         EXPECT_TRUE(SameBits(got, expected));
       }
@@ -107,7 +115,8 @@ TEST(ConvolutionKernelsTest, ScaleInterleaveScalesFlushesAndFindsThePeaks)
           if (withIm) peakIm = std::max(peakIm, std::abs(im[k]));
         }
         double gotRe = -1, gotIm = -1;
-        set->mScaleInterleave(got.data(), re.data(), withIm ? im.data() : nullptr, count, scale, gotRe, gotIm);
+        set->mScaleInterleave(got.data(), re.data(), withIm ? im.data() : nullptr, count, scale, gotRe,
+                              gotIm);
         EXPECT_TRUE(SameBits(got, expected));
         EXPECT_EQ(gotRe, peakRe);
         EXPECT_EQ(gotIm, peakIm);
@@ -136,7 +145,8 @@ TEST(ConvolutionKernelsTest, OverlapAddCompletesTheBlockAndKeepsItsTail)
     for (int p : {1, 4, 7, 64})
       for (int parts : {1, 2})
       {
-        SCOPED_TRACE(std::string(set->mName) + ", p " + std::to_string(p) + ", parts " + std::to_string(parts));
+        SCOPED_TRACE(std::string(set->mName) + ", p " + std::to_string(p) + ", parts " +
+                     std::to_string(parts));
         const std::size_t n = static_cast<std::size_t>(p);
         const std::vector<double> w = Noise(4 * n, 5u), overlapRe = Noise(n, 6u), overlapIm = Noise(n, 7u);
         std::vector<double> out(n, 9.0), out1(n, 9.0), overlap = overlapRe, overlap1 = overlapIm;

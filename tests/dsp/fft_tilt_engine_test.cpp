@@ -218,18 +218,18 @@ const std::vector<SettingsStep> kStereoStatic = {{3.0, 0, false}};
 const std::vector<SettingsStep> kSlopeEveryBlock = {{3.0, 0, false}, {-5.5, 0, false}, {0.5, 0, true},
                                                     {6.0, 0, false}, {-1.0, 0, true},  {2.25, 0, false}};
 // Channel select switching: filtered and unfiltered tails must meet.
-const std::vector<SettingsStep> kChannelSelects = {{4.0, 0, false}, {4.0, 1, false}, {4.0, 1, false},
+const std::vector<SettingsStep> kChannelSelects = {{4.0, 0, false},  {4.0, 1, false},  {4.0, 1, false},
                                                    {-3.0, 2, false}, {-3.0, 0, false}, {2.0, 3, false},
                                                    {2.0, 2, false},  {0.0, 1, false},  {5.0, 1, true}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TiltSeparatePathTest,
-    ::testing::Values(SeparatePathCase{"LPstereo", kLP, 0, kStereoStatic},
-                      SeparatePathCase{"LPslopeEveryBlock", kLP, 1, kSlopeEveryBlock},
-                      SeparatePathCase{"LPchannelSelects", kLP, 0, kChannelSelects},
-                      SeparatePathCase{"NPslopeEveryBlock", kNP, 0, kSlopeEveryBlock},
-                      SeparatePathCase{"NPchannelSelects", kNP, 1, kChannelSelects}),
-    [](const ::testing::TestParamInfo<SeparatePathCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TiltSeparatePathTest,
+                         ::testing::Values(SeparatePathCase{"LPstereo", kLP, 0, kStereoStatic},
+                                           SeparatePathCase{"LPslopeEveryBlock", kLP, 1, kSlopeEveryBlock},
+                                           SeparatePathCase{"LPchannelSelects", kLP, 0, kChannelSelects},
+                                           SeparatePathCase{"NPslopeEveryBlock", kNP, 0, kSlopeEveryBlock},
+                                           SeparatePathCase{"NPchannelSelects", kNP, 1, kChannelSelects}),
+                         [](const ::testing::TestParamInfo<SeparatePathCase>& info)
+                         { return info.param.name; });
 
 TEST(FftTiltEngineTest, StartsDisabledWithItsInitialState)
 {
@@ -396,8 +396,8 @@ TEST(FftTiltEngineTest, ConvolverHoldsTheTransformOfTheImpulse)
       engine.Setup(quality, mode, 48000.0);
       for (double slope : {6.0, -2.5, 0.75})
       {
-        SCOPED_TRACE(std::string(mode == kLP ? "LP" : "NP") + " quality " + std::to_string(quality) + ", slope " +
-                     std::to_string(slope));
+        SCOPED_TRACE(std::string(mode == kLP ? "LP" : "NP") + " quality " + std::to_string(quality) +
+                     ", slope " + std::to_string(slope));
         engine.mSlope = slope;
         DesignOneBlock(engine);
         const int n = engine.mBlockSize, size = 2 * n;

@@ -234,7 +234,8 @@ TEST_F(FftTest, InverseProductOverlapAddCompletesABlockAndKeepsItsTail)
       {
         const std::size_t half = static_cast<std::size_t>(n / 2);
         const std::vector<double> a = RandomSignal(n, 51u + n), b = RandomSignal(n, 53u + n);
-        const std::vector<double> overlap0 = dsp_test::Noise(half, 55u), overlap1 = dsp_test::Noise(half, 57u);
+        const std::vector<double> overlap0 = dsp_test::Noise(half, 55u),
+                                  overlap1 = dsp_test::Noise(half, 57u);
         std::vector<double> x(2 * static_cast<std::size_t>(n));
         set->mMulTo(x.data(), a.data(), b.data(), n);
         set->mInverse[Log2(n)](x.data());

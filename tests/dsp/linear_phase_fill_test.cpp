@@ -33,7 +33,8 @@ std::vector<std::int32_t> Order(int count, unsigned seed)
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
 {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(LinearPhaseFillTest, HalfSpectrumPairsEachBinWithItsMirror)

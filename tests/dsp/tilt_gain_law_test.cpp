@@ -47,7 +47,8 @@ TEST(TiltGainLawTest, FollowsTwoToTheTiltWithinTwoUnitsInTheLastPlace)
           {
             const double x = (log2k[k] - pivotLog2) * slope / 6.0;
             const long double exact = std::exp2(static_cast<long double>(x));
-            ASSERT_LE(std::abs(gains[k] - exact), 2 * std::numeric_limits<double>::epsilon() * exact) << "bin " << k;
+            ASSERT_LE(std::abs(gains[k] - exact), 2 * std::numeric_limits<double>::epsilon() * exact)
+                << "bin " << k;
             sum += gains[k];
             flat = flat && gains[k] == 1.0;
           }
