@@ -6,12 +6,14 @@
 //    x42's fil4 through `lv2file` on the same file (whole commands, start-up and file input/output
 //    included);
 //  - the "LP" engine at each "Quality" against zita-convolver running a fixed stereo FIR of the
-//    same length and latency (N taps, partitions of N: 3N/2 samples for a centred impulse);
+//    same length and latency (N taps, partitions of N: 3N/2 samples for a centred impulse), with
+//    static settings on both channels, with one channel filtered ("Channel Mode" "Left", "Right",
+//    "Mid", "Side") and with the slope automated in every block; the same through the bundle;
 //  - what a rebuild of the engine by automation of "Filter Mode" costs in the audio thread: a
 //    process() call without samples that carries the change (the handler's work alone), against an
 //    ordinary block of 512 samples.
 // The summary after the run prints each figure and each ratio, as medians when the run is repeated
-// (--benchmark_repetitions).
+// (the comparisons with zita-convolver always are, interleaved with the other benchmarks).
 
 #include "bench/BenchSupport.h"
 #include "dsp/FftTiltEngine.h"
@@ -51,6 +53,9 @@ constexpr int kFrames = kSeconds * 48000;
 constexpr int kHostBlock = 512;
 const char* const kQualityNames[] = {"Low", "Eco", "Medium", "High", "Max"};
 const char* const kModeNames[] = {"LP", "NP", "ZD"};
+// The parameter ids (indices) of "Slope" (0 ... 100 %, -6 ... +6 dB per octave) and "Filter Mode".
+constexpr unsigned kSlopeParameterId = 4;
+constexpr unsigned kFilterModeParameterId = 13;
 
 const std::vector<std::vector<double>>& Noise()
 {
@@ -238,31 +243,57 @@ BENCHMARK(BM_Command)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iteratio
 
 // ----- The "LP" engine against a fixed FIR in zita-convolver -----
 
+// What the engine is asked to do, the way a session uses "LP": static settings on a stereo pair, one
+// channel filtered and the other passed through ("Channel Mode" "Left" or "Mid" select the first
+// engine channel, "Right" or "Side" the second), and a slope automated in every block.
+enum LpScenario
+{
+  kLpStereo = 0,
+  kLpFirstChannel = 1,
+  kLpSecondChannel = 2,
+  kLpAutomated = 3,
+  kLpScenarioCount = 4,
+};
+const char* const kLpScenarioNames[] = {"static, stereo", "static, Left/Mid", "static, Right/Side",
+                                        "slope automated every block"};
+
+// A slope for every block of an automation: values all over -6 ... +6, no two neighbours equal.
+double AutomatedSlope(long block)
+{
+  const double golden = 0.6180339887498949;
+  const double phase = static_cast<double>(block) * golden;
+  return -6.0 + 12.0 * (phase - std::floor(phase));
+}
+
 // Both sides of this comparison are fed the same 60 s of noise in blocks of N samples (zita-convolver
 // needs its quantum as the host block; the engine works in blocks of N whatever the host block), and
-// both are timed by the CPU time of the whole process, which would also count helper threads.
+// both are timed by the CPU time of the whole process, which also counts zita-convolver's threads.
 void BM_LpEngine(benchmark::State& state)
 {
   const int quality = static_cast<int>(state.range(0));
+  const int scenario = static_cast<int>(state.range(1));
   const int block = kQualityBlockSizes[quality];
   FftTiltEngine engine;
   engine.Setup(quality, 0, kRate);
   engine.mSlope = 3.0;
   engine.mCenterFrequency = 1000.0;
+  engine.mChannelSelect = scenario == kLpFirstChannel ? 1 : (scenario == kLpSecondChannel ? 2 : 0);
   const auto& noise = Noise();
   std::vector<double> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
   double* out[2] = {left.data(), right.data()};
+  long blocks = 0;
   for (auto _ : state)
   {
     for (int start = 0; start + block <= kFrames; start += block)
     {
+      if (scenario == kLpAutomated) engine.mSlope = AutomatedSlope(blocks++);
       const double* in[2] = {noise[0].data() + start, noise[1].data() + start};
       engine.ProcessBuffers(in, out, static_cast<uint32_t>(block), 2);
     }
     benchmark::DoNotOptimize(left.data());
   }
   ReportRealTime(state);
-  state.SetLabel(std::string("LP ") + kQualityNames[quality] + ", redesigned every block");
+  state.SetLabel(std::string("LP ") + kQualityNames[quality] + ", " + kLpScenarioNames[scenario]);
 }
 
 void BM_ZitaFir(benchmark::State& state)
@@ -278,6 +309,8 @@ void BM_ZitaFir(benchmark::State& state)
     impulse[i] = static_cast<float>(window * (x == 0.0 ? 1.0 : std::sin(0.5 * M_PI * x) / (M_PI * x)));
   }
   Convproc convolver;
+  // At its best: FFTW plans measured rather than estimated, and the vectorised multiply-accumulate.
+  convolver.set_options(Convproc::OPT_FFTW_MEASURE | Convproc::OPT_VECTOR_MODE);
   if (convolver.configure(2, 2, taps, taps, taps, taps, 0.0f) != 0 ||
       convolver.impdata_create(0, 0, 1, impulse.data(), 0, static_cast<int32_t>(taps)) != 0 ||
       convolver.impdata_create(1, 1, 1, impulse.data(), 0, static_cast<int32_t>(taps)) != 0 ||
@@ -310,15 +343,82 @@ void BM_ZitaFir(benchmark::State& state)
   state.SetLabel(std::to_string(taps) + "-tap stereo FIR");
 }
 
+// Repeated and, by default, interleaved with the other benchmarks (see main), so that a busy moment
+// of the machine does not fall on one side of a comparison only; the summary takes the medians.
+constexpr int kComparisonRepetitions = 9;
+
 BENCHMARK(BM_LpEngine)
-    ->DenseRange(0, 4)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {kLpStereo, kLpFirstChannel, kLpSecondChannel, kLpAutomated}})
+    ->ArgNames({"quality", "scenario"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->Repetitions(kComparisonRepetitions)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_ZitaFir)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->Repetitions(kComparisonRepetitions)
+    ->MeasureProcessCPUTime();
+
+// The same scenarios through the bundle as a DAW runs it ("Channel Mode" "Left", "Right", "Mid" and
+// "Side" apart; the slope automated by a parameter change in every host block), in process CPU time.
+enum BundleLpScenario
+{
+  kBundleStereo = 0,
+  kBundleLeft = 1,
+  kBundleRight = 2,
+  kBundleMid = 3,
+  kBundleSide = 4,
+  kBundleAutomated = 5,
+  kBundleScenarioCount = 6,
+};
+const char* const kChannelModeNames[] = {"Stereo", "Left", "Right", "Mid", "Side"};
+
+void BM_BundleLp(benchmark::State& state)
+{
+  const int quality = static_cast<int>(state.range(0));
+  const int scenario = static_cast<int>(state.range(1));
+  const int channelMode = scenario == kBundleAutomated ? 0 : scenario;
+  const std::unique_ptr<ProcessingBundle> bundle =
+      StartBundle(state, {"Filter Mode=LP", std::string("Quality=") + kQualityNames[quality], "Slope=75",
+                          std::string("Channel Mode=") + kChannelModeNames[channelMode]});
+  if (!bundle) return;
+  corvelhost::ProcessingSession& session = *bundle->session;
+  // One change of "Slope" per host block, made before the run so that the host side allocates
+  // nothing while it is timed.
+  std::vector<std::unique_ptr<corvelhost::ParameterChanges>> automation;
+  if (scenario == kBundleAutomated)
+    for (int k = 0; k < 64; ++k)
+    {
+      automation.push_back(std::make_unique<corvelhost::ParameterChanges>());
+      automation.back()->Add(kSlopeParameterId, 0, (AutomatedSlope(k) + 6.0) / 12.0);
+    }
+  const auto& noise = Noise();
+  std::vector<double> left(kHostBlock), right(kHostBlock);
+  double* out[2] = {left.data(), right.data()};
+  long blocks = 0;
+  for (auto _ : state)
+  {
+    for (int start = 0; start + kHostBlock <= kFrames; start += kHostBlock)
+    {
+      const double* in[2] = {noise[0].data() + start, noise[1].data() + start};
+      session.Process(in, out, kHostBlock,
+                      automation.empty() ? nullptr : automation[static_cast<size_t>(blocks++ % 64)].get());
+    }
+    benchmark::DoNotOptimize(left.data());
+  }
+  ReportRealTime(state);
+  state.SetLabel(std::string("LP ") + kQualityNames[quality] + ", " +
+                 (scenario == kBundleAutomated ? "Stereo, slope automated" : kChannelModeNames[channelMode]));
+}
+
+BENCHMARK(BM_BundleLp)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"quality", "scenario"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(kComparisonRepetitions)
     ->MeasureProcessCPUTime();
 
 // ----- An engine rebuild by automation, in the audio thread -----
@@ -341,7 +441,8 @@ void BM_FilterModeSwitchBlock(benchmark::State& state)
   {
     state.PauseTiming();
     changes.Clear();
-    if (switching) changes.Add(13, 0, block % 2 == 0 ? 0.5 : 0.0); // "NP", then "LP" again
+    if (switching)
+      changes.Add(kFilterModeParameterId, 0, block % 2 == 0 ? 0.5 : 0.0); // "NP", then "LP" again
     ++block;
     state.ResumeTiming();
     session.Process(in, out, kHostBlock, changes.Empty() ? nullptr : &changes);
@@ -440,19 +541,7 @@ public:
                   corvel / sox, corvel / fil4);
     if (zd > 0 && sox > 0) std::printf("  processing alone (in-process, ZD) / sox command: %.3f\n", zd / sox);
 
-    std::printf("\n\"LP\" engine against zita-convolver with a fixed FIR of the same length and latency\n");
-    std::printf("(both fed blocks of N; CPU time of the process; the engine in double precision redesigning\n"
-                "its filter every block, zita-convolver in single precision on FFTW)\n");
-    std::printf("%8s %6s %12s %12s %8s\n", "Quality", "N", "LP engine", "zita FIR", "ratio");
-    for (int quality = 0; quality < 5; ++quality)
-    {
-      const double ours = CpuSeconds("BM_LpEngine/" + std::to_string(quality));
-      const double zita = CpuSeconds("BM_ZitaFir/" + std::to_string(quality));
-      if (ours <= 0 || zita <= 0) continue;
-      std::printf("%8s %6d %11.0fx %11.0fx %8.3f\n", kQualityNames[quality], kQualityBlockSizes[quality],
-                  kSeconds / ours, kSeconds / zita, ours / zita);
-    }
-    std::printf("(ratio = CPU time of the LP engine / CPU time of zita-convolver; goal <= 1)\n");
+    PrintLpComparison();
 
     std::printf("\nAn engine rebuild by automation of \"Filter Mode\" (LP <-> NP), in the audio thread\n");
     std::printf("%8s %22s %22s\n", "Quality", "ordinary 512 samples", "rebuild, no samples");
@@ -465,6 +554,49 @@ public:
       std::printf("%8s %19.1f us %19.1f us\n", kQualityNames[quality], plain * 1e6, rebuild * 1e6);
     }
     std::printf("(a block of %d samples lasts %.0f us at 48 kHz)\n", kHostBlock, kHostBlock / kRate * 1e6);
+  }
+
+  // The "LP" engine, and the bundle in "LP", against zita-convolver at each "Quality", one table per
+  // scenario: N, both speeds as multiples of real time, and the ratio of their CPU times.
+  void PrintLpComparison() const
+  {
+    std::printf(
+        "\n\"LP\" against zita-convolver running a fixed stereo FIR of the same length and latency\n"
+        "(N taps, partitions of N; zita-convolver in single precision on FFTW with measured plans and\n"
+        "its vector mode; CPU time of the process; ratio = our CPU time / zita-convolver's)\n");
+    const char* const goals[] = {"<= 0.8", "<= 1.0", "<= 1.0", "<= 1.2"};
+    for (int scenario = 0; scenario < kLpScenarioCount; ++scenario)
+    {
+      std::printf("\nLP engine, %s (goal: ratio %s)\n", kLpScenarioNames[scenario], goals[scenario]);
+      std::printf("%8s %6s %12s %12s %8s\n", "Quality", "N", "LP engine", "zita FIR", "ratio");
+      for (int quality = 0; quality < 5; ++quality)
+      {
+        const double ours = CpuSeconds("BM_LpEngine/quality:" + std::to_string(quality) +
+                                       "/scenario:" + std::to_string(scenario));
+        PrintComparisonRow(quality, ours);
+      }
+    }
+    const char* const bundleNames[] = {"Stereo", "Left", "Right", "Mid", "Side", "Stereo, slope automated"};
+    for (int scenario = 0; scenario < kBundleScenarioCount; ++scenario)
+    {
+      std::printf("\nThrough the bundle (32-bit blocks of %d, whole processing path), \"Channel Mode\" %s\n",
+                  kHostBlock, bundleNames[scenario]);
+      std::printf("%8s %6s %12s %12s %8s\n", "Quality", "N", "bundle LP", "zita FIR", "ratio");
+      for (int quality = 0; quality < 5; ++quality)
+      {
+        const double ours = CpuSeconds("BM_BundleLp/quality:" + std::to_string(quality) +
+                                       "/scenario:" + std::to_string(scenario));
+        PrintComparisonRow(quality, ours);
+      }
+    }
+  }
+
+  void PrintComparisonRow(int quality, double ours) const
+  {
+    const double zita = CpuSeconds("BM_ZitaFir/" + std::to_string(quality));
+    if (ours <= 0 || zita <= 0) return;
+    std::printf("%8s %6d %11.0fx %11.0fx %8.3f\n", kQualityNames[quality], kQualityBlockSizes[quality],
+                kSeconds / ours, kSeconds / zita, ours / zita);
   }
 
 private:
@@ -508,8 +640,18 @@ private:
 
 int main(int argc, char** argv)
 {
+  // The repetitions of the comparisons run interleaved unless the command line says otherwise: other
+  // work on the machine then slows every peer alike, and the medians compare like with like.
+  std::vector<char*> args(argv, argv + argc);
+  const bool interleavingGiven = std::any_of(
+      args.begin(), args.end(),
+      [](const char* arg) { return std::string(arg).starts_with("--benchmark_enable_random_interleaving"); });
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (!interleavingGiven) args.push_back(interleave.data());
+  int count = static_cast<int>(args.size());
   SummaryReporter reporter;
-  const int status = corvelbench::RunAndSummarise(argc, argv, reporter, [&] { reporter.PrintSummary(); });
+  const int status =
+      corvelbench::RunAndSummarise(count, args.data(), reporter, [&] { reporter.PrintSummary(); });
   if (status == 0) std::filesystem::remove_all(NoiseFile().parent_path());
   return status;
 }

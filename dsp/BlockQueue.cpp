@@ -125,6 +125,14 @@ std::int32_t BlockQueue::CopyOut(void* destination, std::int32_t bytes) const no
   return copied;
 }
 
+const void* BlockQueue::Peek(std::int32_t bytes) const noexcept
+{
+  if (bytes > mAvailable || mBlocks.empty()) return nullptr;
+  const Block* first = mBlocks.front();
+  if (static_cast<std::int64_t>(mOffset) + bytes > first->mUsed) return nullptr;
+  return first->Data() + mOffset;
+}
+
 void BlockQueue::Advance(std::int32_t bytes) noexcept
 {
   mOffset += bytes;

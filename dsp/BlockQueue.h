@@ -24,6 +24,11 @@ public:
   // number copied.
   std::int32_t CopyOut(void* destination, std::int32_t bytes) const noexcept;
 
+  // The first bytes queued bytes in place, when they lie in one block (a piece added in one call
+  // always does); null when fewer are queued or they span two blocks. Valid until the next Add,
+  // Advance or Clear.
+  const void* Peek(std::int32_t bytes) const noexcept;
+
   // Consumes bytes from the front; fully consumed blocks move to the spare list.
   void Advance(std::int32_t bytes) noexcept;
 

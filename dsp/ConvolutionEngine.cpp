@@ -1,11 +1,11 @@
 #include "dsp/ConvolutionEngine.h"
 
+#include "dsp/ConvolutionKernels.h"
 #include "dsp/FftTransform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <new>
 
 namespace
@@ -17,162 +17,20 @@ constexpr std::int64_t kMaxAutoFftSize = 524288;
 constexpr double kImpulseSilence = 1e-15;
 // Input blocks whose values all stay within this are not transformed; also the tolerance within which
 // two channels count as carrying the same input.
-constexpr double kInputSilence = 1e-12;
-
-// Two doubles, and the matching mask, as portable GCC vectors (SSE2 on the x86-64 baseline).
-typedef double Double2 __attribute__((vector_size(16)));
-typedef long long Mask2 __attribute__((vector_size(16)));
-
-constexpr double kSmallestKept = 0x1p-54;
-constexpr double kLargestFinite = 1.7976931348623157e308;
-
-inline Double2 Load2(const double* p) noexcept
-{
-  Double2 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store2(double* p, Double2 v) noexcept
-{
-  std::memcpy(p, &v, sizeof v);
-}
-
-// Lanes I and J of the four lanes of a and b in turn (GCC and clang spell the built-in apart).
-template <int I, int J> inline Double2 Shuffle2(Double2 a, Double2 b) noexcept
-{
-#if defined(__clang__)
-  return __builtin_shufflevector(a, b, I, J);
-#else
-  return __builtin_shuffle(a, b, Mask2{I, J});
-#endif
-}
-
-inline Double2 Abs2(Double2 v) noexcept
-{
-  return (Double2)((Mask2)v & Mask2{0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL});
-}
-
-// Keeps v when it is finite and |v| >= 2^-54 (a biased exponent of 969 ... 2046), else +0: keeps
-// subnormal numbers out of the transforms and turns infinities and NaN into silence.
-inline double Flush(double v) noexcept
-{
-  const double magnitude = std::abs(v);
-  return (magnitude >= kSmallestKept && magnitude <= kLargestFinite) ? v : 0.0;
-}
-
-inline Double2 Flush2(Double2 v) noexcept
-{
-  // Written with SSE2 operations: as a vector expression, GCC turns the mask into a select per lane
-  // through general-purpose registers.
-  const __m128d magnitude = (__m128d)Abs2(v);
-  const __m128d keep = _mm_and_pd(_mm_cmpge_pd(magnitude, _mm_set1_pd(kSmallestKept)),
-                                  _mm_cmple_pd(magnitude, _mm_set1_pd(kLargestFinite)));
-  return (Double2)_mm_and_pd((__m128d)v, keep);
-}
-
-template <bool HasIm>
-bool InterleaveBlockLoop(double* slot, const double* re, const double* im, std::int32_t p) noexcept
-{
-  // Whether any value is loud is the same question as whether the largest one is, without a chain of
-  // maxima from one pair to the next.
-  const Double2 silence = {kInputSilence, kInputSilence};
-  Mask2 loud = {0, 0};
-  std::int32_t k = 0;
-  for (; k + 2 <= p; k += 2)
-  {
-    const Double2 x = Flush2(Load2(re + k));
-    const Double2 y = HasIm ? Flush2(Load2(im + k)) : Double2{0.0, 0.0};
-    loud |= (Abs2(x) > silence) | (Abs2(y) > silence);
-    Store2(slot + 2 * k, Shuffle2<0, 2>(x, y));
-    Store2(slot + 2 * k + 2, Shuffle2<1, 3>(x, y));
-  }
-  bool signal = loud[0] != 0 || loud[1] != 0;
-  for (; k < p; ++k)
-  {
-    slot[2 * k] = Flush(re[k]);
-    slot[2 * k + 1] = HasIm ? Flush(im[k]) : 0.0;
-    signal = signal || std::abs(slot[2 * k]) > kInputSilence || std::abs(slot[2 * k + 1]) > kInputSilence;
-  }
-  return signal;
-}
-
-// slot[2k] = flush(re[k]), slot[2k + 1] = flush(im[k]) or 0 without im, for k < p. Returns whether any
-// stored value lies outside +-kInputSilence.
-bool InterleaveBlock(double* slot, const double* re, const double* im, std::int32_t p) noexcept
-{
-  return im ? InterleaveBlockLoop<true>(slot, re, im, p) : InterleaveBlockLoop<false>(slot, re, im, p);
-}
-
-// One impulse partition: part[2k] = flush(scale re[k]), part[2k + 1] = flush(scale im[k]) or 0 without
-// im, for k < count; peakRe and peakIm receive the largest |re[k]| and |im[k]| (before scaling, 0
-// without im) as a running std::max from 0 would find them.
-template <bool HasIm>
-void ScaleInterleaveLoop(double* part, const double* re, const double* im, std::int64_t count, double scale,
-                         double& peakRe, double& peakIm) noexcept
-{
-  Double2 peak0 = {0.0, 0.0};
-  Double2 peak1 = {0.0, 0.0};
-  const Double2 scale2 = {scale, scale};
-  std::int64_t k = 0;
-  for (; k + 2 <= count; k += 2)
-  {
-    const Double2 x = Load2(re + k);
-    const Double2 y = HasIm ? Load2(im + k) : Double2{0.0, 0.0};
-    peak0 = peak0 < Abs2(x) ? Abs2(x) : peak0;
-    peak1 = peak1 < Abs2(y) ? Abs2(y) : peak1;
-    const Double2 sx = Flush2(scale2 * x);
-    const Double2 sy = HasIm ? Flush2(scale2 * y) : Double2{0.0, 0.0};
-    Store2(part + 2 * k, Shuffle2<0, 2>(sx, sy));
-    Store2(part + 2 * k + 2, Shuffle2<1, 3>(sx, sy));
-  }
-  double a = std::max(peak0[0], peak0[1]);
-  double b = std::max(peak1[0], peak1[1]);
-  for (; k < count; ++k)
-  {
-    const double x = re[k];
-    const double y = HasIm ? im[k] : 0.0;
-    a = std::max(a, std::abs(x));
-    b = std::max(b, std::abs(y));
-    part[2 * k] = Flush(scale * x);
-    part[2 * k + 1] = HasIm ? Flush(scale * y) : 0.0;
-  }
-  peakRe = a;
-  peakIm = b;
-}
-
-void ScaleInterleave(double* part, const double* re, const double* im, std::int64_t count, double scale,
-                     double& peakRe, double& peakIm) noexcept
-{
-  if (im)
-    ScaleInterleaveLoop<true>(part, re, im, count, scale, peakRe, peakIm);
-  else
-    ScaleInterleaveLoop<false>(part, re, im, count, scale, peakRe, peakIm);
-}
-
-// Overlap-add of one part (0 real, 1 imaginary) of a block result w of 2p complex values:
-// out[n] = w[n] + overlap[n] (skipped without out), then overlap[n] = w[p + n].
-template <int Part> void OverlapAdd(double* out, double* overlap, const double* w, std::int32_t p) noexcept
-{
-  std::int32_t n = 0;
-  for (; n + 2 <= p; n += 2)
-  {
-    const Double2 head = Shuffle2<Part, Part + 2>(Load2(w + 2 * n), Load2(w + 2 * n + 2));
-    const Double2 tail = Shuffle2<Part, Part + 2>(Load2(w + 2 * (p + n)), Load2(w + 2 * (p + n) + 2));
-    if (out) Store2(out + n, head + Load2(overlap + n));
-    Store2(overlap + n, tail);
-  }
-  for (; n < p; ++n)
-  {
-    if (out) out[n] = w[2 * n + Part] + overlap[n];
-    overlap[n] = w[2 * (p + n) + Part];
-  }
-}
+constexpr double kInputSilence = kConvolutionInputSilence;
 
 // Pointer to the last samples of a queue, just appended.
 double* Tail(SampleQueue& queue, std::int32_t samples) noexcept
 {
   return queue.FrontSamples() + (queue.AvailableSamples() - samples);
+}
+
+// The first bytes of a queue as samples: in place when they lie in one piece, else copied to staging.
+const double* ReadBlock(const BlockQueue& queue, double* staging, std::int32_t bytes) noexcept
+{
+  if (const void* inPlace = queue.Peek(bytes)) return static_cast<const double*>(inPlace);
+  queue.CopyOut(staging, bytes);
+  return staging;
 }
 
 const double* Channel(const double* const* buffers, int c) noexcept
@@ -256,6 +114,7 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
     }
     if (clear)
     {
+      mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
       for (int s = 0; s < 2; ++s)
       {
         mInput[s].Clear();
@@ -296,8 +155,8 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
       double* part = spectra.data() + 2 * static_cast<std::size_t>(v) * s;
       double a = 0, b = 0;
       if (!paired || static_cast<std::size_t>(position + count) <= paired->size())
-        ScaleInterleave(part, own.data() + position, paired ? paired->data() + position : nullptr, count,
-                        scale, a, b);
+        ConvolutionActiveKernels().mScaleInterleave(
+            part, own.data() + position, paired ? paired->data() + position : nullptr, count, scale, a, b);
       else
         for (std::int64_t k = 0; k < count; ++k)
         {
@@ -307,14 +166,16 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
           const double im = at < paired->size() ? (*paired)[at] : 0.0;
           a = std::max(a, std::abs(re));
           b = std::max(b, std::abs(im));
-          part[2 * k] = Flush(scale * re);
-          part[2 * k + 1] = Flush(scale * im);
+          part[2 * k] = ConvolutionFlush(scale * re);
+          part[2 * k + 1] = ConvolutionFlush(scale * im);
         }
-      std::fill(part + 2 * count, part + 2 * static_cast<std::size_t>(s), 0.0);
+      // A partition holds at most P samples: the transform of the padded partition needs only the rest
+      // of its lower half zeroed.
+      std::fill(part + 2 * count, part + 2 * static_cast<std::size_t>(p), 0.0);
       if (a > kImpulseSilence || b > kImpulseSilence)
       {
         mImpulseFlags[x][static_cast<std::size_t>(v)] = a > kImpulseSilence ? kSignal : kSharedOnly;
-        FftTransform(part, s, 0);
+        FftForwardPadded(part, s);
       }
       else
         mImpulseFlags[x][static_cast<std::size_t>(v)] = kSilent;
@@ -323,6 +184,7 @@ std::int32_t ConvolutionEngine::SetImpulse(const ImpulseBuffer& impulse, std::in
     }
   }
   mWork.resize(4 * static_cast<std::size_t>(s));
+  if (mSilence.size() < static_cast<std::size_t>(p)) mSilence.assign(static_cast<std::size_t>(p), 0.0);
   mProductInputs.resize(static_cast<std::size_t>(partitions));
   mProductPartitions.resize(static_cast<std::size_t>(partitions));
   return p;
@@ -382,9 +244,106 @@ void ConvolutionEngine::InitLayout(std::int32_t channels) noexcept
   }
 }
 
+void ConvolutionEngine::AddInPlace(const double* const* buffers, std::int32_t frames,
+                                   std::int32_t channels) noexcept
+{
+  if (channels < 1 || channels > 2 || mFftSize <= 0)
+  {
+    Add(buffers, frames, channels);
+    return;
+  }
+  QueueBorrowed();
+  if (channels != mProcChannels) InitLayout(channels);
+  const std::int32_t p = mFftSize / 2;
+  bool borrow = frames > 0 && frames % p == 0 && PartitionCount() > 0 && mImpulseLength > 0 &&
+                mSilence.size() >= static_cast<std::size_t>(p);
+  for (int c = 0; c < channels && borrow; ++c)
+    borrow = !mInputSpectra[c].empty() && !mOverlap[c].empty() && mInput[c].Available() == 0;
+  if (!borrow)
+  {
+    Add(buffers, frames, channels);
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    mBorrowed[c] = Channel(buffers, c);
+    mBorrowedUsed[c] = 0;
+  }
+  mBorrowedBytes = frames * kSampleBytes;
+}
+
+void ConvolutionEngine::QueueBorrowed() noexcept
+{
+  if (mBorrowedBytes == 0) return;
+  for (int c = 0; c < std::min(mProcChannels, 2); ++c)
+  {
+    const std::int32_t rest = mBorrowedBytes - mBorrowedUsed[c];
+    if (rest > 0)
+      mInput[c].Add(mBorrowed[c] ? mBorrowed[c] + mBorrowedUsed[c] / kSampleBytes : nullptr, rest);
+  }
+  mBorrowed[0] = mBorrowed[1] = nullptr;
+  mBorrowedBytes = 0;
+  mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
+}
+
+bool ConvolutionEngine::ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                                                std::int32_t channels) noexcept
+{
+  const std::int32_t s = mFftSize, p = s / 2;
+  if (s <= 0 || PartitionCount() != 1 || mImpulseLength <= 0 || channels != mProcChannels || channels < 1 ||
+      channels > 2 || (channels == 2 && mImpulseChannels != 1) || mBorrowedBytes != 0)
+    return false;
+  for (int c = 0; c < channels; ++c)
+    if (mInput[c].Available() != 0 || mOutput[c].AvailableBytes() != 0 || mInputSpectra[c].empty() ||
+        mOverlap[c].empty())
+      return false;
+  // The block takes the ring's slot as one read from the queues would (a single partition: nothing
+  // reads it later), its flag telling whether it was transformed.
+  for (int c = 0; c < channels; ++c)
+    AdvanceRing(c);
+  if (mInputFlags[0].size() == 1) mInputFlags[0][0] = loud ? kSignal : kSilent;
+  double* out1 = channels == 2 ? outputs[1] : nullptr;
+  double* overlap1 = channels == 2 ? mOverlap[1].data() : nullptr;
+  if (loud && (mImpulseFlags[0].size() != 1 || mImpulseFlags[0][0] >= kSignal))
+  {
+    FftConvolvePadded(block, mImpulseSpectra[0].data(), s, outputs[0], mOverlap[0].data(), out1, overlap1);
+    return true;
+  }
+  // Nothing to transform: the block is the tail of the last one.
+  for (int c = 0; c < channels; ++c)
+  {
+    double* overlap = mOverlap[c].data();
+    if (outputs[c]) std::copy(overlap, overlap + p, outputs[c]);
+    std::fill(overlap, overlap + p, 0.0);
+  }
+  return true;
+}
+
+std::int32_t ConvolutionEngine::InputBytes(int c) const noexcept
+{
+  return mInput[c].Available() + (mBorrowedBytes - mBorrowedUsed[c]);
+}
+
+const double* ConvolutionEngine::FrontBlock(int c, double* staging, std::int32_t bytes) const noexcept
+{
+  // Queued input comes first; borrowed input is taken only once the queue is empty, and always in whole
+  // blocks.
+  if (mInput[c].Available() > 0) return ReadBlock(mInput[c], staging, bytes);
+  return mBorrowed[c] ? mBorrowed[c] + mBorrowedUsed[c] / kSampleBytes : mSilence.data();
+}
+
+void ConvolutionEngine::ConsumeBlock(int c, std::int32_t bytes) noexcept
+{
+  if (mInput[c].Available() > 0)
+    mInput[c].Advance(bytes);
+  else
+    mBorrowedUsed[c] += bytes;
+}
+
 void ConvolutionEngine::Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept
 {
   if (channels < 1 || channels > 2) return;
+  QueueBorrowed();
   frames = std::max<std::int32_t>(frames, 0);
   if (mFftSize <= 0)
   {
@@ -460,6 +419,14 @@ std::int32_t ConvolutionEngine::MinAvailable() const noexcept
 
 std::int32_t ConvolutionEngine::Avail(std::int32_t wanted, bool noSharedInput) noexcept
 {
+  const std::int32_t available = ProcessBlocks(wanted, noSharedInput);
+  // Nothing the caller handed over in place is read after this call.
+  QueueBorrowed();
+  return available;
+}
+
+std::int32_t ConvolutionEngine::ProcessBlocks(std::int32_t wanted, bool noSharedInput) noexcept
+{
   if (mFftSize <= 0) return mOutput[0].AvailableSamples();
   if (mProcChannels <= 0) return wanted;
   const std::size_t workSize = 4 * static_cast<std::size_t>(mFftSize);
@@ -482,7 +449,7 @@ std::int32_t ConvolutionEngine::Avail(std::int32_t wanted, bool noSharedInput) n
       continue;
     }
     const bool paired = mImpulseChannels == 1 && c + 1 < mProcChannels && !mInputSpectra[c + 1].empty() &&
-                        !mOverlap[c + 1].empty() && mInput[c].Available() == mInput[c + 1].Available() &&
+                        !mOverlap[c + 1].empty() && InputBytes(c) == InputBytes(c + 1) &&
                         mOutput[c].AvailableBytes() == mOutput[c + 1].AvailableBytes();
     ProcessChannel(c, paired, wanted, noSharedInput);
     c += paired ? 2 : 1;
@@ -500,19 +467,18 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
   const bool silentList = partitions >= 1 && mInputFlags[c].size() == static_cast<std::size_t>(partitions);
   const bool useImpulseFlags = mImpulseFlags[i].size() == static_cast<std::size_t>(partitions);
   double* work = mWork.data();
+  const ConvolutionKernelSet& kernels = ConvolutionActiveKernels();
 
-  while (mInput[c].Available() >= blockBytes)
+  while (InputBytes(c) >= blockBytes)
   {
     if (mOutput[c].AvailableSamples() >= wanted) break;
 
-    // The newest slot of the ring; the block is staged in the work area.
+    // The newest slot of the ring. Blocks are read where they are held; only a block that spans two of
+    // the queue's pieces is staged in the work area first.
     AdvanceRing(c);
     const std::int32_t h = mHistoryPos[c];
     double* slot = mInputSpectra[c].data() + static_cast<std::size_t>(h) * slotDoubles;
-    double* staged = work;
-    double* stagedNext = work + slotDoubles; // the next channel's block, when one is read
-    mInput[c].CopyOut(staged, blockBytes);
-    mInput[c].Advance(blockBytes);
+    const double* block = FrontBlock(c, work, blockBytes);
 
     // Fill the slot: paired (x0 + i x1), or the real block with an optional shared-input check.
     bool shared = false;
@@ -520,37 +486,54 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
     if (paired)
     {
       AdvanceRing(c + 1);
-      mInput[c + 1].CopyOut(stagedNext, blockBytes);
-      mInput[c + 1].Advance(blockBytes);
-      signal = InterleaveBlock(slot, staged, stagedNext, p);
+      const double* next = FrontBlock(c + 1, work + slotDoubles, blockBytes);
+      signal = kernels.mInterleave(slot, block, next, p, kInputSilence) != 0;
+      ConsumeBlock(c + 1, blockBytes);
     }
     else
     {
       bool candidate = false;
       if (sharedAllowed && c + 1 < mProcChannels && i < mImpulseChannels - 1 &&
-          mInput[c + 1].Available() >= blockBytes)
+          InputBytes(c + 1) >= blockBytes)
       {
-        mInput[c + 1].CopyOut(stagedNext, blockBytes);
+        const double* next = FrontBlock(c + 1, work + slotDoubles, blockBytes);
         candidate = true;
         for (std::int32_t k = 0; k < p && candidate; ++k)
-          candidate = std::abs(stagedNext[k] - staged[k]) <= kInputSilence;
+          candidate = std::abs(next[k] - block[k]) <= kInputSilence;
         sharedAllowed = candidate; // a failed comparison ends the attempts for this call
       }
-      signal = InterleaveBlock(slot, staged, nullptr, p);
+      signal = kernels.mInterleave(slot, block, nullptr, p, kInputSilence) != 0;
       if (candidate) shared = partitions == 1 || (silentList && RingMatchesNextChannel(c, h));
     }
+    ConsumeBlock(c, blockBytes);
 
-    // Zero padding and transform; silent blocks under a silent list are neither.
-    if (signal || !silentList) std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
-    if (signal) FftTransform(slot, s, 0);
     const std::uint8_t blockFlag = !signal ? kSilent : (shared ? kSharedOnly : kSignal);
     if (silentList) mInputFlags[c][static_cast<std::size_t>(h)] = blockFlag;
+
+    // With a single partition a block's spectrum is needed for this block only (no later block reads
+    // the ring, no shared copy is made): transform, product and inverse transform run as one pass over
+    // the slot, straight into the outputs.
+    if (signal && partitions == 1 && !shared && (!useImpulseFlags || mImpulseFlags[i][0] >= kSignal))
+    {
+      const bool both = paired;
+      FftConvolvePadded(slot, mImpulseSpectra[i].data(), s, mOutput[c].ExtendSamples(p), mOverlap[c].data(),
+                        both ? mOutput[c + 1].ExtendSamples(p) : nullptr,
+                        both ? mOverlap[c + 1].data() : nullptr);
+      continue;
+    }
+
+    // The transform of the zero-padded block, which needs no padding written; silent blocks under a
+    // silent list are not transformed (and never read), without one they count as they stand.
+    if (signal)
+      FftForwardPadded(slot, s);
+    else if (!silentList)
+      std::fill(slot + 2 * static_cast<std::size_t>(p), slot + slotDoubles, 0.0);
 
     // A shared block also completes the next channel's ring.
     std::uint8_t required = kSignal;
     if (shared)
     {
-      mInput[c + 1].Advance(blockBytes);
+      ConsumeBlock(c + 1, blockBytes);
       AdvanceRing(c + 1);
       const std::int32_t h1 = mHistoryPos[c + 1];
       std::copy(slot, slot + slotDoubles,
@@ -577,22 +560,26 @@ void ConvolutionEngine::ProcessChannel(int c, bool paired, std::int32_t wanted, 
           partitionsBase + static_cast<std::size_t>(v) * slotDoubles;
       ++products;
     }
-    if (products > 0)
+    // Back to the time domain and overlap-add: the first half completes this block, the second half
+    // waits for the next. A single product goes through the transform and into the outputs in one.
+    const bool both = paired || shared;
+    double* out = mOutput[c].ExtendSamples(p);
+    double* out1 = both ? mOutput[c + 1].ExtendSamples(p) : nullptr;
+    double* overlap1 = both ? mOverlap[c + 1].data() : nullptr;
+    if (products == 1)
+    {
+      FftInverseProductOverlapAdd(work, mProductInputs[0], mProductPartitions[0], s, out, mOverlap[c].data(),
+                                  out1, overlap1);
+      continue;
+    }
+    if (products > 1)
     {
       FftComplexMulSum(work, mProductInputs.data(), mProductPartitions.data(), products, s);
       FftTransform(work, s, 1);
     }
     else
       std::fill(work, work + slotDoubles, 0.0);
-
-    // Overlap-add: the first half completes this block, the second half waits for the next.
-    double* out = mOutput[c].Append(nullptr, blockBytes) ? Tail(mOutput[c], p) : nullptr;
-    OverlapAdd<0>(out, mOverlap[c].data(), work, p);
-    if (paired || shared)
-    {
-      double* out1 = mOutput[c + 1].Append(nullptr, blockBytes) ? Tail(mOutput[c + 1], p) : nullptr;
-      OverlapAdd<1>(out1, mOverlap[c + 1].data(), work, p);
-    }
+    kernels.mOverlapAdd(out, mOverlap[c].data(), out1, overlap1, work, p);
   }
 }
 
@@ -635,6 +622,7 @@ void ConvolutionEngine::PadOutput(std::int32_t samples, std::int32_t channels) n
 
 void ConvolutionEngine::Reset() noexcept
 {
+  mBorrowedBytes = mBorrowedUsed[0] = mBorrowedUsed[1] = 0;
   for (int slot = 0; slot < 2; ++slot)
   {
     mHistoryPos[slot] = 0;

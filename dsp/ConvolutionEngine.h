@@ -39,9 +39,39 @@ public:
   std::int32_t SetImpulse(const ImpulseBuffer& impulse, std::int32_t fftSize, std::int32_t offset,
                           std::int32_t maxLength, bool bruteForce, bool keepChannels, bool clear);
 
+  // For an engine in FFT mode of transform size fftSize holding one impulse channel of one partition:
+  // write(partition) writes that partition's spectrum as SetImpulse would make it (the section scaled by
+  // 1/S, zero-padded and transformed: S complex values in the FFT's order) and returns whether the
+  // section has signal. For a caller that finds the spectrum more cheaply than by transforming the
+  // section; the running stream is kept, as with SetImpulse. Returns false without calling write for
+  // any other engine.
+  template <typename Write> bool RewriteSinglePartition(std::int32_t fftSize, Write&& write)
+  {
+    if (mFftSize <= 0 || mFftSize != fftSize || mImpulseChannels != 1 || PartitionCount() != 1 ||
+        mImpulseFlags[0].size() != 1)
+      return false;
+    mImpulseFlags[0][0] = write(mImpulseSpectra[0].data()) ? kSignal : kSilent;
+    return true;
+  }
+
   // Queues (FFT mode) or convolves (direct mode) frames samples of channels (1 or 2) channels. buffers,
   // or any pointer in it, may be null: read as zeros. A changed channel count starts a new layout.
   void Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
+  // As Add, but whole blocks are read where the caller keeps them instead of being queued: buffers
+  // must stay unchanged until the next Avail, which queues whatever it leaves unread. Falls back to
+  // Add when the samples are not a whole number of blocks or input is already queued.
+  void AddInPlace(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
+  // For an engine in FFT mode of one partition, with nothing queued and the layout of channels (two
+  // channels in one transform: one impulse channel): convolves one block that the caller has interleaved
+  // and flushed as Add and Avail would, block[2k] = channel 0's sample k and block[2k + 1] = channel 1's
+  // (or 0) for k < P, loud telling whether any of them lies outside +-kConvolutionInputSilence. The
+  // output goes straight into outputs (an absent output is not written), as Avail, reading the output and
+  // Advance would give it. block holds 2 S doubles and is work space afterwards. Returns false,
+  // changing nothing, for any other engine.
+  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                               std::int32_t channels) noexcept;
 
   // Processes complete input blocks until every channel holds at least wanted output samples or no
   // block is left; noSharedInput forbids shared mode. Returns the output samples available on every
@@ -70,6 +100,7 @@ public:
   std::int32_t ProcChannels() const noexcept { return mProcChannels; }
   std::int32_t PartitionCount() const noexcept;
   const std::vector<std::uint8_t>& ImpulseFlags(int channel) const noexcept { return mImpulseFlags[channel]; }
+  const FftDoubleArray& ImpulseSpectra(int channel) const noexcept { return mImpulseSpectra[channel]; }
   const std::vector<std::uint8_t>& InputFlags(int channel) const noexcept { return mInputFlags[channel]; }
   std::int32_t StageOffset() const noexcept { return mStageOffset; }
 
@@ -77,11 +108,16 @@ private:
   friend class PartitionedConvolutionEngine;
 
   void InitLayout(std::int32_t channels) noexcept;
+  std::int32_t ProcessBlocks(std::int32_t wanted, bool noSharedInput) noexcept;
   void AddDirect(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
   void ProcessChannel(int channel, bool paired, std::int32_t wanted, bool noSharedInput) noexcept;
   std::int32_t MinAvailable() const noexcept;
   void AdvanceRing(int channel) noexcept;
   bool RingMatchesNextChannel(int channel, std::int32_t newestSlot) const noexcept;
+  std::int32_t InputBytes(int channel) const noexcept;
+  const double* FrontBlock(int channel, double* staging, std::int32_t bytes) const noexcept;
+  void ConsumeBlock(int channel, std::int32_t bytes) noexcept;
+  void QueueBorrowed() noexcept;
 
   // Flags of partitions and input blocks.
   static constexpr std::uint8_t kSilent = 0;
@@ -106,6 +142,12 @@ private:
   // The (input spectrum, partition spectrum) pairs of one block's products, B entries each.
   std::vector<const double*> mProductInputs;
   std::vector<const double*> mProductPartitions;
+  // Input handed to AddInPlace: per channel its first sample (null: silence) and the bytes of it read
+  // so far; the same count of bytes for every channel. It follows whatever the queues hold.
+  const double* mBorrowed[2] = {nullptr, nullptr};
+  std::int32_t mBorrowedBytes = 0;
+  std::int32_t mBorrowedUsed[2] = {0, 0};
+  FftDoubleArray mSilence; // P zeros: the block of a channel handed over as absent
   double* mOutputPtrs[2] = {nullptr, nullptr};
   // Set by the partitioned engine: this stage's first impulse sample, counted from the partitioned
   // engine's offset (its output is delayed by that much), and leading silence still to be discarded.

@@ -2,6 +2,7 @@
 // double arithmetic that the compiler maps onto the x86-64 baseline (SSE2).
 
 #include "dsp/FftKernels.h"
+#include "dsp/FftTransform.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -155,6 +156,87 @@ template <int N> void Forward(double* x)
   }
 }
 
+// The forward transform of N values whose upper half is zero: the first pass has c = d = 0, so the
+// first half passes unchanged and the two upper quarters take only the twiddled a + i b and a - i b.
+template <int N> void ForwardPadded(double* x)
+{
+  if constexpr (N <= 4)
+  {
+    std::fill(x + N, x + 2 * N, 0.0);
+    Forward<N>(x);
+  }
+  else
+  {
+    constexpr int q = N / 4;
+    for (int j = 0; j < q; ++j)
+    {
+      double* p0 = x + 2 * j;
+      const Cx a = Load(p0), b = Load(p0 + 2 * q);
+      const Cx w = Twiddle<N>(j);
+      Store(p0 + 4 * q, Mul(AddI(a, b), w));
+      Store(p0 + 6 * q, MulConj(SubI(a, b), w));
+    }
+    Forward<N / 2>(x);
+    Forward<N / 4>(x + N);
+    Forward<N / 4>(x + 3 * N / 2);
+  }
+}
+
+// dst[P(M, k)] = conj(src[P(M, -k)]) for every bin k of a size-M transform's order P: the even bins
+// mirror within the first half, the bins 4m - 1 and 4m + 1 into each other's quarter.
+template <int M> void MirrorConjugate(double* dst, const double* src)
+{
+  if constexpr (M == 2)
+  {
+    // Bins 0 and 1, their own mirrors.
+    for (int r = 0; r < 2; ++r)
+    {
+      dst[2 * r] = src[2 * r];
+      dst[2 * r + 1] = -src[2 * r + 1];
+    }
+  }
+  else if constexpr (M == 4)
+  {
+    const int from[4] = {0, 1, 3, 2};
+    for (int r = 0; r < 4; ++r)
+    {
+      dst[2 * r] = src[2 * from[r]];
+      dst[2 * r + 1] = -src[2 * from[r] + 1];
+    }
+  }
+  else
+  {
+    MirrorConjugate<M / 2>(dst, src);
+    MirrorConjugate<M / 4>(dst + M, src + 3 * M / 2);
+    MirrorConjugate<M / 4>(dst + 3 * M / 2, src + M);
+  }
+}
+
+// The odd bins of the transform of a zero-padded block of real values: the third quarter by the first
+// pass and a quarter-size transform, the fourth as its mirrored conjugates.
+template <int N> void ForwardPaddedRealOddBins(double* x, const double* block, double scale)
+{
+  if constexpr (N < 64)
+  {
+    double copy[2 * N];
+    for (int k = 0; k < N / 2; ++k)
+    {
+      copy[2 * k] = block[k] * scale;
+      copy[2 * k + 1] = 0.0;
+    }
+    ForwardPadded<N>(copy);
+    std::copy(copy + N, copy + 2 * N, x + N);
+  }
+  else
+  {
+    constexpr int q = N / 4;
+    for (int j = 0; j < q; ++j)
+      Store(x + N + 2 * j, Mul(Cx{block[j] * scale, block[q + j] * scale}, Twiddle<N>(j)));
+    Forward<q>(x + N);
+    MirrorConjugate<q>(x + 3 * N / 2, x + N);
+  }
+}
+
 template <int N> void Inverse(double* x)
 {
   if constexpr (N == 2)
@@ -221,11 +303,43 @@ void MulSum(double* dest, const double* const* a, const double* const* b, int co
     MulAdd(dest, a[i], b[i], n);
 }
 
+template <int N> void InverseProduct(double* dest, const double* a, const double* b)
+{
+  MulTo(dest, a, b, N);
+  Inverse<N>(dest);
+}
+
+template <int N>
+void InverseProductOverlapAdd(double* work, const double* a, const double* b, double* out, double* overlap,
+                              double* out1, double* overlap1)
+{
+  InverseProduct<N>(work, a, b);
+  for (int n = 0; n < N / 2; ++n)
+  {
+    if (out) out[n] = work[2 * n] + overlap[n];
+    overlap[n] = work[2 * (N / 2 + n)];
+    if (!overlap1) continue;
+    if (out1) out1[n] = work[2 * n + 1] + overlap1[n];
+    overlap1[n] = work[2 * (N / 2 + n) + 1];
+  }
+}
+
+template <int N>
+void ConvolvePadded(double* x, const double* h, double* out, double* overlap, double* out1, double* overlap1)
+{
+  ForwardPadded<N>(x);
+  InverseProductOverlapAdd<N>(x, x, h, out, overlap, out1, overlap1);
+}
+
 template <int... Log2> constexpr FftKernelSet MakeSet(std::integer_sequence<int, Log2...>)
 {
   return FftKernelSet{"generic",
                       {nullptr, &Forward<(1 << (Log2 + 1))>...},
                       {nullptr, &Inverse<(1 << (Log2 + 1))>...},
+                      {nullptr, &ForwardPadded<(1 << (Log2 + 1))>...},
+                      {nullptr, &ForwardPaddedRealOddBins<(1 << (Log2 + 1))>...},
+                      {nullptr, &InverseProductOverlapAdd<(1 << (Log2 + 1))>...},
+                      {nullptr, &ConvolvePadded<(1 << (Log2 + 1))>...},
                       &Mul,
                       &MulTo,
                       &MulAdd,

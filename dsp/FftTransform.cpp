@@ -2,8 +2,10 @@
 
 #include "dsp/FftKernels.h"
 
-// Defined in FftKernelsAvx2.cpp; callers must check the processor first (FftAvx2Kernels does).
+// Defined in FftKernelsAvx2.cpp and FftKernelsAvx512.cpp; callers must check the processor first
+// (FftAvx2Kernels and FftAvx512Kernels do).
 const FftKernelSet& FftAvx2KernelTable();
+const FftKernelSet& FftAvx512KernelTable();
 
 namespace
 {
@@ -28,9 +30,17 @@ const FftKernelSet* FftAvx2Kernels()
   return nullptr;
 }
 
+const FftKernelSet* FftAvx512Kernels()
+{
+  __builtin_cpu_init();
+  if (FftAvx2Kernels() && __builtin_cpu_supports("avx512f")) return &FftAvx512KernelTable();
+  return nullptr;
+}
+
 const FftKernelSet& FftActiveKernels()
 {
-  static const FftKernelSet& active = FftAvx2Kernels() ? *FftAvx2Kernels() : FftGenericKernels();
+  static const FftKernelSet& active =
+      FftAvx512Kernels() ? *FftAvx512Kernels() : (FftAvx2Kernels() ? *FftAvx2Kernels() : FftGenericKernels());
   return active;
 }
 
@@ -40,6 +50,36 @@ void FftTransform(double* buffer, int n, int inverse) noexcept
   if (log2n == 0) return;
   const FftKernelSet& kernels = FftActiveKernels();
   (inverse ? kernels.mInverse : kernels.mForward)[log2n](buffer);
+}
+
+void FftForwardPadded(double* buffer, int n) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mForwardPadded[log2n](buffer);
+}
+
+void FftForwardPaddedRealOddBins(double* buffer, const double* block, double scale, int n) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mForwardPaddedRealOddBins[log2n](buffer, block, scale);
+}
+
+void FftInverseProductOverlapAdd(double* work, const double* a, const double* b, int n, double* out,
+                                 double* overlap, double* out1, double* overlap1) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mInverseProductOverlapAdd[log2n](work, a, b, out, overlap, out1, overlap1);
+}
+
+void FftConvolvePadded(double* x, const double* h, int n, double* out, double* overlap, double* out1,
+                       double* overlap1) noexcept
+{
+  const int log2n = SupportedLog2(n);
+  if (log2n == 0) return;
+  FftActiveKernels().mConvolvePadded[log2n](x, h, out, overlap, out1, overlap1);
 }
 
 void FftComplexMul(double* a, const double* b, int n) noexcept

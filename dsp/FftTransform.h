@@ -23,6 +23,35 @@ void FftInit();
 // n must be a power of two from 2 to 524288; for any other n the buffer is left unchanged.
 void FftTransform(double* buffer, int n, int inverse) noexcept;
 
+// The forward transform of n complex values of which the upper n/2 are zero, as a zero-padded block
+// is: buffer[n ... 2n - 1] (the doubles of that half) need not be written beforehand and are not
+// read; the result equals FftTransform(buffer, n, 0) on the padded block. Same sizes as FftTransform.
+void FftForwardPadded(double* buffer, int n) noexcept;
+
+// The odd bins of the forward transform of n values: the n/2 real values scale x block[0 ... n/2 - 1],
+// then n/2 zeros. They go to buffer's positions n/2 ... n - 1, where FftTransform leaves them; its
+// lower half is not touched. The even bins are the transform of the block at size n/2, which a caller
+// that knows them writes itself. Real input makes the bins 4k + 1 the conjugates of the bins -(4k + 1),
+// found among the bins 4k - 1: one transform of size n/4 serves for both. Same sizes as FftTransform.
+void FftForwardPaddedRealOddBins(double* buffer, const double* block, double scale, int n) noexcept;
+
+// The convolution's last step in one pass: the inverse transform of a[k] * b[k] (n values), whose first
+// half completes a block and whose second half is the next block's overlap. For k < n/2:
+// out[k] = Re x[k] + overlap[k], then overlap[k] = Re x[n/2 + k], x being that transform; likewise
+// out1 and overlap1 from the imaginary parts when overlap1 is not null. out and out1 may be null (the
+// overlap is still kept). work holds 2n doubles of scratch and may be a or b. Same sizes as
+// FftTransform; for others nothing happens.
+void FftInverseProductOverlapAdd(double* work, const double* a, const double* b, int n, double* out,
+                                 double* overlap, double* out1, double* overlap1) noexcept;
+
+// One block of a convolution in one pass over it: x holds a zero-padded block of n values in its lower
+// half (the upper half is not read), h the filter's spectrum in the forward transform's order. The
+// inverse transform of (the forward transform of x) x h is overlap-added as FftInverseProductOverlapAdd
+// does. x is work space: it holds neither the block nor its spectrum afterwards. Same sizes as
+// FftTransform; for others nothing happens.
+void FftConvolvePadded(double* x, const double* h, int n, double* out, double* overlap, double* out1,
+                       double* overlap1) noexcept;
+
 // Position at which the forward transform of size n leaves bin k; n a power of two from 16 to 524288,
 // 0 <= k < n. Requires FftInit.
 int FftPermuteIndex(int n, int k);

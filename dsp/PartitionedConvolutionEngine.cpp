@@ -63,6 +63,7 @@ std::int32_t PartitionedConvolutionEngine::SetImpulse(const ImpulseBuffer& impul
                                                       bool keepChannels)
 {
   mFeedSilence = true;
+  mPassThrough = false;
   while (!mStages.empty())
     mStages.pop_back();
   Walk(impulse, maxFftSize, knownBlockSize, maxLength, offset, latencyAllowed,
@@ -104,6 +105,18 @@ std::int32_t PartitionedConvolutionEngine::GetLatency() const noexcept
 void PartitionedConvolutionEngine::Add(const double* const* buffers, std::int32_t frames,
                                        std::int32_t channels) noexcept
 {
+  AddToStages(buffers, frames, channels, false);
+}
+
+void PartitionedConvolutionEngine::AddInPlace(const double* const* buffers, std::int32_t frames,
+                                              std::int32_t channels) noexcept
+{
+  AddToStages(buffers, frames, channels, true);
+}
+
+void PartitionedConvolutionEngine::AddToStages(const double* const* buffers, std::int32_t frames,
+                                               std::int32_t channels, bool inPlace) noexcept
+{
   mChannels = channels;
   const bool feedSilence = mFeedSilence;
   mFeedSilence = false;
@@ -113,14 +126,14 @@ void PartitionedConvolutionEngine::Add(const double* const* buffers, std::int32_
     ConvolutionEngine& stage = *mStages[k];
     if (!feedSilence)
     {
-      stage.Add(buffers, frames, channels);
+      inPlace ? stage.AddInPlace(buffers, frames, channels) : stage.Add(buffers, frames, channels);
       continue;
     }
     // Leading silence shifts the block boundaries of the middle stages, so that their transforms fall
     // into other calls than those of their neighbours; Avail discards it again.
     stage.mLeadSilence = (k > 0 && k + 1 < count) ? stage.mFftSize / 8 : 0;
     if (stage.mLeadSilence > 0) stage.Add(nullptr, stage.mLeadSilence, channels);
-    stage.Add(buffers, frames, channels);
+    inPlace ? stage.AddInPlace(buffers, frames, channels) : stage.Add(buffers, frames, channels);
     // The section's contribution starts at its place in the impulse.
     stage.PadOutput(stage.mStageOffset, channels);
   }
@@ -129,17 +142,30 @@ void PartitionedConvolutionEngine::Add(const double* const* buffers, std::int32_
 std::int32_t PartitionedConvolutionEngine::Avail(std::int32_t wanted, bool noSharedInput) noexcept
 {
   if (mStages.empty()) return 0;
+  const int channels = std::min(mChannels, 2);
+
+  // A single stage's output is the sum: it is read where the stage holds it, unless earlier sums still
+  // wait in the engine's own queues (they come first).
+  mPassThrough = mStages.size() == 1 && mStages.front()->mLeadSilence == 0 && channels >= 1 &&
+                 mStages.front()->mProcChannels >= channels && mOutput[0].AvailableBytes() == 0 &&
+                 mOutput[1].AvailableBytes() == 0;
+  if (mPassThrough)
+  {
+    ConvolutionEngine& stage = *mStages.front();
+    return std::min(wanted, stage.Avail(wanted, noSharedInput));
+  }
+
   std::int32_t ready = wanted;
   for (const auto& stage : mStages)
     ready = std::min(ready, stage->Avail(wanted + stage->mLeadSilence, noSharedInput) - stage->mLeadSilence);
 
-  const int channels = std::min(mChannels, 2);
   if (ready > 0)
   {
+    // The first stage's samples are written into the reserved region, every further stage's added.
     double* sum[2] = {nullptr, nullptr};
     for (int c = 0; c < channels; ++c)
-      if (mOutput[c].Append(nullptr, ready * kSampleBytes))
-        sum[c] = mOutput[c].FrontSamples() + (mOutput[c].AvailableSamples() - ready);
+      sum[c] = mOutput[c].ExtendSamples(ready);
+    bool first = true;
     for (const auto& stage : mStages)
     {
       if (stage->mLeadSilence > 0)
@@ -148,27 +174,61 @@ std::int32_t PartitionedConvolutionEngine::Avail(std::int32_t wanted, bool noSha
         stage->mLeadSilence = 0;
       }
       double* const* parts = stage->GetOutput();
-      for (int c = 0; c < std::min(channels, stage->mProcChannels); ++c)
+      for (int c = 0; c < channels; ++c)
       {
-        if (!sum[c] || !parts[c]) continue;
-        for (std::int32_t n = 0; n < ready; ++n)
-          sum[c][n] += parts[c][n];
+        if (!sum[c]) continue;
+        const double* part = c < stage->mProcChannels ? parts[c] : nullptr;
+        if (first)
+        {
+          if (part)
+            std::copy(part, part + ready, sum[c]);
+          else
+            std::fill(sum[c], sum[c] + ready, 0.0);
+        }
+        else if (part)
+        {
+          for (std::int32_t n = 0; n < ready; ++n)
+            sum[c][n] += part[n];
+        }
       }
+      first = false;
       stage->Advance(ready);
     }
   }
   return std::min(wanted, mOutput[0].AvailableSamples());
 }
 
+bool PartitionedConvolutionEngine::ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                                                           std::int32_t channels) noexcept
+{
+  // A single stage starts at the impulse's start with no leading silence, so the first block after
+  // SetImpulse or Reset needs nothing fed before it.
+  if (mStages.size() != 1 || mStages.front()->mLeadSilence != 0 || mStages.front()->mStageOffset != 0 ||
+      mOutput[0].AvailableBytes() != 0 || mOutput[1].AvailableBytes() != 0)
+    return false;
+  if (!mStages.front()->ConvolveStagedBlockInto(block, loud, outputs, channels)) return false;
+  mChannels = channels;
+  mFeedSilence = false;
+  mPassThrough = false;
+  return true;
+}
+
 double* const* PartitionedConvolutionEngine::GetOutput() noexcept
 {
+  double* const* stageOutput = mPassThrough ? mStages.front()->GetOutput() : nullptr;
   for (int c = 0; c < std::min(mChannels, 2); ++c)
-    mOutputPtrs[c] = mOutput[c].FrontSamples();
+    mOutputPtrs[c] = stageOutput ? stageOutput[c] : mOutput[c].FrontSamples();
   return mOutputPtrs;
 }
 
 void PartitionedConvolutionEngine::Advance(std::int32_t samples) noexcept
 {
+  if (mChannels <= 0) return;
+  if (mPassThrough)
+  {
+    mStages.front()->Advance(samples);
+    return;
+  }
   for (int c = 0; c < std::min(mChannels, 2); ++c)
     mOutput[c].Consume(samples * kSampleBytes);
 }
@@ -180,4 +240,5 @@ void PartitionedConvolutionEngine::Reset() noexcept
   mOutput[0].Empty();
   mOutput[1].Empty();
   mFeedSilence = true;
+  mPassThrough = false;
 }

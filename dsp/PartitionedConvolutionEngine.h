@@ -40,11 +40,28 @@ public:
                              std::int32_t knownBlockSize, std::int32_t maxLength, std::int32_t offset,
                              std::int32_t latencyAllowed, bool keepChannels);
 
+  // ConvolutionEngine::RewriteSinglePartition on the only stage; false (write not called) unless there is
+  // exactly one.
+  template <typename Write> bool RewriteSinglePartition(std::int32_t fftSize, Write&& write)
+  {
+    return mStages.size() == 1 &&
+           mStages.front()->RewriteSinglePartition(fftSize, static_cast<Write&&>(write));
+  }
+
   // Latency in samples: half the first stage's transform size, 0 for a direct first stage or no stages.
   std::int32_t GetLatency() const noexcept;
 
   // As ConvolutionEngine::Add; channels is 1 or 2.
   void Add(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
+  // As Add, but the stages read whole blocks where the caller keeps them (ConvolutionEngine::AddInPlace):
+  // buffers must stay unchanged until the next Avail.
+  void AddInPlace(const double* const* buffers, std::int32_t frames, std::int32_t channels) noexcept;
+
+  // ConvolutionEngine::ConvolveStagedBlockInto on the only stage, when nothing waits in this engine's
+  // queues; false, changing nothing, otherwise.
+  bool ConvolveStagedBlockInto(double* block, bool loud, double* const* outputs,
+                               std::int32_t channels) noexcept;
 
   // Sums the stages' new output and returns the samples available, at most wanted.
   std::int32_t Avail(std::int32_t wanted, bool noSharedInput) noexcept;
@@ -68,6 +85,9 @@ public:
   }
 
 private:
+  void AddToStages(const double* const* buffers, std::int32_t frames, std::int32_t channels,
+                   bool inPlace) noexcept;
+
   template <typename StageStep>
   static void Walk(const ImpulseBuffer& impulse, std::int32_t maxFftSize, std::int32_t knownBlockSize,
                    std::int32_t maxLength, std::int32_t offset, std::int32_t latencyAllowed, StageStep step);
@@ -76,5 +96,6 @@ private:
   SampleQueue mOutput[2];
   double* mOutputPtrs[2] = {nullptr, nullptr};
   std::int32_t mChannels = 2;
-  bool mFeedSilence = true; // the next Add feeds the stages' leading silence and offsets
+  bool mFeedSilence = true;  // the next Add feeds the stages' leading silence and offsets
+  bool mPassThrough = false; // the last Avail left the sum in the single stage's own output
 };

@@ -36,15 +36,28 @@ bool SampleQueue::Reserve(std::int64_t bytes) noexcept
 
 bool SampleQueue::Append(const void* source, std::int32_t bytes) noexcept
 {
-  if (mReadPos >= mSize) mReadPos = mSize = 0;
-  if (bytes <= 0) return true;
-  if (!Reserve(static_cast<std::int64_t>(mSize) + bytes)) return false;
+  if (bytes <= 0)
+  {
+    if (mReadPos >= mSize) mReadPos = mSize = 0;
+    return true;
+  }
+  unsigned char* destination = Extend(bytes);
+  if (!destination) return false;
   if (source)
-    std::memcpy(mData + mSize, source, static_cast<std::size_t>(bytes));
+    std::memcpy(destination, source, static_cast<std::size_t>(bytes));
   else
-    std::memset(mData + mSize, 0, static_cast<std::size_t>(bytes));
-  mSize += bytes;
+    std::memset(destination, 0, static_cast<std::size_t>(bytes));
   return true;
+}
+
+unsigned char* SampleQueue::Extend(std::int32_t bytes) noexcept
+{
+  if (mReadPos >= mSize) mReadPos = mSize = 0;
+  if (bytes <= 0) return nullptr;
+  if (!Reserve(static_cast<std::int64_t>(mSize) + bytes)) return nullptr;
+  unsigned char* destination = mData + mSize;
+  mSize += bytes;
+  return destination;
 }
 
 unsigned char* SampleQueue::Front() noexcept

@@ -20,6 +20,15 @@ public:
   // storage is reused from its start first. Returns false and writes nothing when the storage cannot grow.
   bool Append(const void* source, std::int32_t bytes) noexcept;
 
+  // Appends bytes without writing them, for a caller that writes every one of them at once: the
+  // returned pointer to the new bytes, or null (nothing appended) when bytes is not positive or the
+  // storage cannot grow.
+  unsigned char* Extend(std::int32_t bytes) noexcept;
+  double* ExtendSamples(std::int32_t samples) noexcept
+  {
+    return reinterpret_cast<double*>(Extend(samples * static_cast<std::int32_t>(sizeof(double))));
+  }
+
   // First unread byte, or null when the queue is empty.
   unsigned char* Front() noexcept;
   double* FrontSamples() noexcept { return reinterpret_cast<double*>(Front()); }

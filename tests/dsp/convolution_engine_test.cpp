@@ -134,6 +134,60 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"stereoImpulseMonoInput", 600, 256, 1, 2, false, true, false, true}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
+// Blocks read where the caller keeps them give the samples of queued blocks, bit for bit, also when Avail
+// stops early (the rest is queued) and for a channel handed over as absent; after Avail the caller's
+// buffers are free (they are overwritten with NaN here).
+TEST(ConvolutionEngineTest, AddInPlaceGivesTheSamplesOfAdd)
+{
+  struct Layout
+  {
+    const char* name;
+    bool twoImpulseChannels;
+    bool identicalInputs;
+    bool noSharedInput;
+  };
+  const Layout layouts[] = {
+      {"paired", false, false, true}, {"separate", true, false, true}, {"shared", true, true, false}};
+  // (frames added, samples wanted): whole blocks of 256, an early stop, and a piece that is no block.
+  const std::pair<int, int> steps[] = {{256, 256}, {768, 100},  {512, 512}, {100, 100},
+                                       {156, 300}, {512, 1024}, {256, 256}};
+  const Signal h0 = DecayingNoise(1000, 41u, 0.003), h1 = DecayingNoise(1000, 42u, 0.004);
+  for (const Layout& layout : layouts)
+  {
+    SCOPED_TRACE(layout.name);
+    const ImpulseBuffer impulse = MakeImpulse(h0, layout.twoImpulseChannels ? &h1 : nullptr);
+    ConvolutionEngine queued, inPlace;
+    for (ConvolutionEngine* engine : {&queued, &inPlace})
+      engine->SetImpulse(impulse, 512, 0, 0, false, true, false);
+    std::vector<Signal> expected(2), got(2);
+    for (int round = 0; round < 3; ++round)
+      for (const auto& [frames, wanted] : steps)
+      {
+        Signal left = Noise(static_cast<std::size_t>(frames), 50u + frames + round);
+        Signal right = layout.identicalInputs ? left : Noise(left.size(), 60u + frames + round);
+        // Now and then the second channel is absent: silence.
+        const bool absent = round == 1 && frames == 512;
+        const double* buffers[2] = {left.data(), absent ? nullptr : right.data()};
+        queued.Add(buffers, frames, 2);
+        inPlace.AddInPlace(buffers, frames, 2);
+        const int ready = queued.Avail(wanted, layout.noSharedInput);
+        ASSERT_EQ(inPlace.Avail(wanted, layout.noSharedInput), ready);
+        std::fill(left.begin(), left.end(), std::nan(""));
+        std::fill(right.begin(), right.end(), std::nan(""));
+        for (int c = 0; c < 2; ++c)
+        {
+          expected[c].insert(expected[c].end(), queued.GetOutput()[c], queued.GetOutput()[c] + ready);
+          got[c].insert(got[c].end(), inPlace.GetOutput()[c], inPlace.GetOutput()[c] + ready);
+        }
+        queued.Advance(ready);
+        inPlace.Advance(ready);
+      }
+    ASSERT_GT(expected[0].size(), 4000u);
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_EQ(got[1], expected[1]);
+  }
+}
+
 TEST(ConvolutionEngineTest, NewEnginePassesInputThrough)
 {
   ConvolutionEngine engine;
@@ -345,15 +399,26 @@ TEST(ConvolutionEngineTest, AvailStopsOnceEnoughOutputIsReady)
 
 TEST(ConvolutionEngineTest, NonFiniteAndTinyInputIsFlushedToSilence)
 {
-  const Signal h = Noise(100, 27u);
-  ConvolutionEngine engine;
-  engine.SetImpulse(MakeImpulse(h), 256, 0, 0, false, false, false);
-  Signal x = Noise(1024, 28u), clean = x;
-  x[10] = std::numeric_limits<double>::quiet_NaN();
-  x[20] = std::numeric_limits<double>::infinity();
-  x[30] = 1e-300;
-  clean[10] = clean[20] = clean[30] = 0.0;
-  ExpectMatches(Stream(engine, {x}, true, 29u)[0], DirectConvolution(clean, h), "flushed");
+  // One partition (100 taps, partitions of 128) and three (400 taps), one channel and a pair.
+  for (int taps : {100, 400})
+    for (int channels : {1, 2})
+    {
+      const Signal h = Noise(static_cast<std::size_t>(taps), 27u);
+      ConvolutionEngine engine;
+      engine.SetImpulse(MakeImpulse(h), 256, 0, 0, false, false, false);
+      Signal x = Noise(1024, 28u), clean = x;
+      x[10] = std::numeric_limits<double>::quiet_NaN();
+      x[20] = std::numeric_limits<double>::infinity();
+      x[30] = 1e-300;
+      clean[10] = clean[20] = clean[30] = 0.0;
+      const Signal other = Noise(1024, 30u);
+      const std::vector<Signal> inputs =
+          channels == 1 ? std::vector<Signal>{x} : std::vector<Signal>{other, x};
+      const std::vector<Signal> outputs = Stream(engine, inputs, true, 29u);
+      const std::string what = std::to_string(taps) + " taps, " + std::to_string(channels) + " channel(s)";
+      ExpectMatches(outputs.back(), DirectConvolution(clean, h), "flushed, " + what);
+      if (channels == 2) ExpectMatches(outputs[0], DirectConvolution(other, h), "its neighbour, " + what);
+    }
 }
 
 TEST(ConvolutionEngineTest, ChannelCountChangeRestartsTheLayout)

@@ -93,11 +93,13 @@ template <typename Ref> double RelativeError(const std::vector<double>& got, con
   return static_cast<double>(maxError / std::max(maxValue, 1e-300L));
 }
 
-// Every kernel set available on this processor, so the portable routines are tested on AVX2 machines too.
+// Every kernel set available on this processor, so the portable routines are tested on AVX2 machines too,
+// and the AVX2 ones on AVX-512 machines.
 std::vector<const FftKernelSet*> KernelSets()
 {
   std::vector<const FftKernelSet*> sets{&FftGenericKernels()};
   if (const FftKernelSet* avx2 = FftAvx2Kernels()) sets.push_back(avx2);
+  if (const FftKernelSet* avx512 = FftAvx512Kernels()) sets.push_back(avx512);
   return sets;
 }
 
@@ -164,6 +166,149 @@ TEST_F(FftTest, RoundTripGivesNTimesTheInputAtEverySize)
       for (std::size_t i = 0; i < x.size(); ++i)
         maxError = std::max(maxError, std::abs(x[i] / n - input[i]));
       EXPECT_LT(maxError, 1e-13) << "n = " << n;
+    }
+  }
+}
+
+TEST_F(FftTest, PaddedForwardEqualsTheForwardTransformOfTheZeroPaddedBlock)
+{
+  // The upper half holds NaN: the padded transform must neither read it nor let it through.
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 65536; n *= 2)
+    {
+      std::vector<double> padded = RandomSignal(n, 31u + n);
+      std::fill(padded.begin() + n, padded.end(), 0.0);
+      std::vector<double> x = padded;
+      std::fill(x.begin() + n, x.end(), std::nan(""));
+      set->mForward[Log2(n)](padded.data());
+      set->mForwardPadded[Log2(n)](x.data());
+      for (int i = 0; i < 2 * n; ++i)
+        ASSERT_EQ(x[i], padded[i]) << "n = " << n << ", double " << i; // == : -0 and +0 alike
+    }
+  }
+  std::vector<double> x = RandomSignal(1024, 5u), reference = x;
+  std::fill(reference.begin() + 1024, reference.end(), 0.0);
+  FftTransform(reference.data(), 1024, 0);
+  FftForwardPadded(x.data(), 1024);
+  EXPECT_EQ(x, reference);
+  std::vector<double> unsupported = RandomSignal(6, 6u), copy = unsupported;
+  FftForwardPadded(unsupported.data(), 6);
+  EXPECT_EQ(unsupported, copy);
+}
+
+TEST_F(FftTest, OddBinsOfARealPaddedBlockAreThoseOfTheWholeTransform)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 65536; n *= 2)
+    {
+      const std::vector<double> block = dsp_test::Noise(static_cast<std::size_t>(n / 2), 61u + n);
+      const double scale = 0.125;
+      std::vector<double> expected(2 * static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < n / 2; ++k)
+        expected[2 * k] = block[k] * scale;
+      set->mForwardPadded[Log2(n)](expected.data());
+      std::vector<double> x(expected.size(), 5.0);
+      set->mForwardPaddedRealOddBins[Log2(n)](x.data(), block.data(), scale);
+      double peak = 0;
+      for (double v : expected)
+        peak = std::max(peak, std::abs(v));
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(x[i], 5.0) << "n = " << n << ", lower half touched at double " << i;
+      for (int i = n; i < 2 * n; ++i)
+        ASSERT_NEAR(x[i], expected[i], 1e-14 * peak) << "n = " << n << ", double " << i;
+    }
+  }
+}
+
+TEST_F(FftTest, InverseProductOverlapAddCompletesABlockAndKeepsItsTail)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 16384; n *= 2)
+      for (int parts : {1, 2})
+      {
+        const std::size_t half = static_cast<std::size_t>(n / 2);
+        const std::vector<double> a = RandomSignal(n, 51u + n), b = RandomSignal(n, 53u + n);
+        const std::vector<double> overlap0 = dsp_test::Noise(half, 55u),
+                                  overlap1 = dsp_test::Noise(half, 57u);
+        std::vector<double> x(2 * static_cast<std::size_t>(n));
+        set->mMulTo(x.data(), a.data(), b.data(), n);
+        set->mInverse[Log2(n)](x.data());
+        double peak = 0;
+        for (double v : x)
+          peak = std::max(peak, std::abs(v));
+        std::vector<double> work(x.size()), out(half, 9.0), out1(half, 9.0), ov = overlap0, ov1 = overlap1;
+        set->mInverseProductOverlapAdd[Log2(n)](work.data(), a.data(), b.data(), out.data(), ov.data(),
+                                                parts == 2 ? out1.data() : nullptr,
+                                                parts == 2 ? ov1.data() : nullptr);
+        for (std::size_t k = 0; k < half; ++k)
+        {
+          ASSERT_NEAR(out[k], x[2 * k] + overlap0[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+          ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+          ASSERT_EQ(out1[k] == 9.0, parts == 1) << "n = " << n << ", k = " << k;
+          if (parts == 2)
+          {
+            ASSERT_NEAR(out1[k], x[2 * k + 1] + overlap1[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+            ASSERT_NEAR(ov1[k], x[2 * (half + k) + 1], 1e-14 * peak) << "n = " << n << ", k = " << k;
+          }
+          else
+            ASSERT_EQ(ov1[k], overlap1[k]);
+        }
+        // Without an output the tail is kept all the same.
+        ov = overlap0;
+        set->mInverseProductOverlapAdd[Log2(n)](work.data(), a.data(), b.data(), nullptr, ov.data(), nullptr,
+                                                nullptr);
+        for (std::size_t k = 0; k < half; ++k)
+          ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+      }
+  }
+}
+
+TEST_F(FftTest, ConvolvePaddedIsTheTransformsAndTheProductInOnePass)
+{
+  for (const FftKernelSet* set : KernelSets())
+  {
+    SCOPED_TRACE(set->mName);
+    for (int n = 2; n <= 16384; n *= 2)
+    {
+      const std::size_t half = static_cast<std::size_t>(n / 2);
+      std::vector<double> block = RandomSignal(n, 71u + n);
+      std::fill(block.begin() + n, block.end(), 0.0);
+      const std::vector<double> h = RandomSignal(n, 73u + n);
+      const std::vector<double> overlap0 = dsp_test::Noise(half, 75u), overlap1 = dsp_test::Noise(half, 77u);
+      // The steps one by one.
+      std::vector<double> x = block;
+      set->mForward[Log2(n)](x.data());
+      set->mMulTo(x.data(), x.data(), h.data(), n);
+      set->mInverse[Log2(n)](x.data());
+      double peak = 0;
+      for (double v : x)
+        peak = std::max(peak, std::abs(v));
+      std::vector<double> work = block, out(half), out1(half), ov = overlap0, ov1 = overlap1;
+      std::fill(work.begin() + n, work.end(), std::nan(""));
+      set->mConvolvePadded[Log2(n)](work.data(), h.data(), out.data(), ov.data(), out1.data(), ov1.data());
+      for (std::size_t k = 0; k < half; ++k)
+      {
+        ASSERT_NEAR(out[k], x[2 * k] + overlap0[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(out1[k], x[2 * k + 1] + overlap1[k], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_NEAR(ov1[k], x[2 * (half + k) + 1], 1e-14 * peak) << "n = " << n << ", k = " << k;
+      }
+      // One part only, and no output.
+      work = block;
+      ov = overlap0;
+      ov1 = overlap1;
+      set->mConvolvePadded[Log2(n)](work.data(), h.data(), nullptr, ov.data(), nullptr, nullptr);
+      for (std::size_t k = 0; k < half; ++k)
+      {
+        ASSERT_NEAR(ov[k], x[2 * (half + k)], 1e-14 * peak) << "n = " << n << ", k = " << k;
+        ASSERT_EQ(ov1[k], overlap1[k]);
+      }
     }
   }
 }

@@ -60,6 +60,29 @@ TEST(SampleQueueTest, AppendAfterEverythingWasConsumedReusesTheStart)
   EXPECT_EQ(queue.FrontSamples()[0], 42.0);
 }
 
+TEST(SampleQueueTest, ExtendAppendsWithoutWritingAndHandsBackTheNewPlace)
+{
+  SampleQueue queue;
+  const std::vector<double> ramp = Ramp(2);
+  queue.Append(ramp.data(), 16);
+  double* added = queue.ExtendSamples(3);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added, queue.FrontSamples() + 2);
+  added[0] = 7.0;
+  added[1] = 8.0;
+  added[2] = 9.0;
+  ASSERT_EQ(queue.AvailableSamples(), 5);
+  EXPECT_EQ(std::vector<double>(queue.FrontSamples(), queue.FrontSamples() + 5),
+            (std::vector<double>{1, 2, 7, 8, 9}));
+  // Nothing to append: null, and nothing changes.
+  EXPECT_EQ(queue.Extend(0), nullptr);
+  EXPECT_EQ(queue.Extend(-8), nullptr);
+  EXPECT_EQ(queue.AvailableSamples(), 5);
+  // Once everything is consumed the next block starts at the front again.
+  queue.Consume(40);
+  EXPECT_EQ(static_cast<const void*>(queue.ExtendSamples(1)), static_cast<const void*>(queue.Storage()));
+}
+
 TEST(SampleQueueTest, ConsumingTooMuchEmptiesTheQueue)
 {
   SampleQueue queue;
@@ -97,6 +120,28 @@ TEST(BlockQueueTest, PiecesFillABlockAndTheNextPieceStartsANewOne)
   EXPECT_EQ(out[1000], 65);
   EXPECT_EQ(out[1999], 65);
   EXPECT_EQ(queue.Available(), 2000);
+}
+
+TEST(BlockQueueTest, PeekShowsTheFrontInPlaceOnlyWhenItLiesInOneBlock)
+{
+  BlockQueue queue;
+  EXPECT_EQ(queue.Peek(1), nullptr);
+  std::vector<unsigned char> piece(40000);
+  for (std::size_t k = 0; k < piece.size(); ++k)
+    piece[k] = static_cast<unsigned char>(k);
+  queue.Add(piece.data(), 40000);
+  queue.Add(piece.data(), 40000); // in a second block
+  queue.Advance(100);
+  const auto* front = static_cast<const unsigned char*>(queue.Peek(39900));
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front[0], static_cast<unsigned char>(100));
+  EXPECT_EQ(front[39899], static_cast<unsigned char>(39999));
+  EXPECT_EQ(queue.Peek(39901), nullptr); // would span both blocks
+  EXPECT_EQ(queue.Peek(80000), nullptr); // more than is queued
+  queue.Advance(39900);
+  front = static_cast<const unsigned char*>(queue.Peek(40000));
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front[1], static_cast<unsigned char>(1));
 }
 
 TEST(BlockQueueTest, ConsumedBlocksAreReusedFromTheSpareList)
