@@ -208,6 +208,9 @@ private:
   // Where the engine writes its second channel when the block has one output: two inputs still
   // run the engine on two channels, and the single output must keep the first (audio thread).
   std::vector<double> mSpareEngineOutput;
+  // The block's delayed dry pair, and its wet pair where the channel mode or "Unit Gain" change it.
+  std::vector<double> mDryBuffers[2];
+  std::vector<double> mWetBuffers[2];
   // A "Filter Mode" change off the main thread leaves the editor's control states to the idle step.
   std::atomic<bool> mControlStatesPending{false};
 

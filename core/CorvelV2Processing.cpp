@@ -46,29 +46,58 @@ bool ReportsLatencyOnParameterChange(int hostId, EAPI api)
 // one side and let the other through dry; "Mid" and "Side" processed the encoded pair, which is
 // decoded back to left and right here. Decoding needs the pair; a single channel is its own mid and
 // keeps its wet signal.
-[[gnu::always_inline]] inline void ApplyChannelMode(int32_t channelMode, bool twoChannel, double& wl,
-                                                    double& wr, double dl, double dr) noexcept
+// The wet pair after the channel mode, over a block: "Left" and "Right" pass the other channel's dry
+// signal as its wet one, and a two-channel block in "Mid" or "Side" decodes the processed Mid/Side
+// pair back to left and right. Points wl and wr at the engine's own buffers where nothing changes,
+// else at the scratch pair s0 and s1.
+void ApplyChannelMode(int32_t channelMode, bool twoChannel, const double* w0, const double* w1, const double* d0,
+                      const double* d1, double* s0, double* s1, int nFrames, const double*& wl,
+                      const double*& wr) noexcept
 {
+  wl = w0;
+  wr = w1;
   switch (channelMode)
   {
   case kChanLeft:
-    wr = dr;
+    wr = d1;
     break;
   case kChanRight:
-    wl = dl;
+    wl = d0;
     break;
   case kChanMid:
   case kChanSide:
     if (twoChannel)
     {
-      const double mid = wl;
-      wl = mid + wr;
-      wr = mid - wr;
+      for (int i = 0; i < nFrames; ++i)
+      {
+        const double mid = w0[i];
+        const double side = w1[i];
+        s0[i] = mid + side;
+        s1[i] = mid - side;
+      }
+      wl = s0;
+      wr = s1;
     }
     break;
   default:
     break;
   }
+}
+
+// "Unit Gain" in the FFT modes: the wet pair divided by the engine's unit-gain factor, into the
+// scratch pair (which may already hold the pair).
+void DivideByUnitGain(double unitGain, double* s0, double* s1, int nFrames, const double*& wl,
+                      const double*& wr) noexcept
+{
+  for (int i = 0; i < nFrames; ++i)
+  {
+    const double left = wl[i];
+    const double right = wr[i];
+    s0[i] = left / unitGain;
+    s1[i] = right / unitGain;
+  }
+  wl = s0;
+  wr = s1;
 }
 
 } // namespace
@@ -174,6 +203,10 @@ void CorvelV2::AllocateBlockBuffers()
   for (std::vector<double>& buffer : mEncodeBuffers)
     buffer.assign(frames, 0.0);
   mSpareEngineOutput.assign(frames, 0.0);
+  for (std::vector<double>& buffer : mDryBuffers)
+    buffer.assign(frames, 0.0);
+  for (std::vector<double>& buffer : mWetBuffers)
+    buffer.assign(frames, 0.0);
 }
 
 int32_t CorvelV2::CalcLatency() const
@@ -308,42 +341,34 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
     mTiltEngine->ProcessBuffers(engineIn, engineOut, static_cast<uint32_t>(nFrames), engineChannels);
     // A single channel is its own pair.
     const double* wetRight = engineChannels == 2 ? engineOut[1] : out0;
-    const double unitGain = mTiltEngine->mUnitGainFactor;
-    const bool divideByUnitGain = mUnitGain.load(std::memory_order_relaxed) != 0;
-    DryDelayLine& delay0 = mDryDelayLines[0];
-    DryDelayLine& delay1 = mDryDelayLines[1];
-    const int32_t channelMode = mChannelMode;
-    RunOutputStage(stage, nFrames, out0, out1, twoChannel,
-                   [&](int i, double& wl, double& wr, double& dl, double& dr)
-                   {
-                     wl = out0[i];
-                     wr = wetRight[i];
-                     dl = delay0.mDelay != 0 ? delay0.Process(in0[i]) : in0[i];
-                     dr = delay1.mDelay != 0 ? delay1.Process(in1[i]) : in1[i];
-                     ApplyChannelMode(channelMode, twoChannel, wl, wr, dl, dr);
-                     if (divideByUnitGain)
-                     {
-                       wl /= unitGain;
-                       wr /= unitGain;
-                     }
-                   });
+    // The dry pair, delayed by the engine's latency.
+    const double* dry[2] = {in0, in1};
+    for (int c = 0; c < 2; ++c)
+      if (mDryDelayLines[c].mDelay != 0)
+      {
+        mDryDelayLines[c].ProcessBlock(c == 0 ? in0 : in1, mDryBuffers[c].data(), nFrames);
+        dry[c] = mDryBuffers[c].data();
+      }
+    const double* wl = nullptr;
+    const double* wr = nullptr;
+    double* s0 = mWetBuffers[0].data();
+    double* s1 = mWetBuffers[1].data();
+    ApplyChannelMode(mChannelMode, twoChannel, out0, wetRight, dry[0], dry[1], s0, s1, nFrames, wl, wr);
+    if (mUnitGain.load(std::memory_order_relaxed) != 0)
+      DivideByUnitGain(mTiltEngine->mUnitGainFactor, s0, s1, nFrames, wl, wr);
+    RunOutputStage(stage, nFrames, wl, wr, dry[0], dry[1], out0, out1, twoChannel);
   }
   else if (mFilterMode == kFilterModeZD)
   {
-    // The banks first, over the whole block into the encode buffers; then wet and dry per sample.
+    // The banks first, over the whole block into the encode buffers; the dry pair is the input.
     double* wet0 = mEncodeBuffers[0].data();
     double* wet1 = mEncodeBuffers[1].data();
     RunFilterBanks(in0, in1, wet0, wet1, nFrames, midSide);
-    const int32_t channelMode = mChannelMode;
-    RunOutputStage(stage, nFrames, out0, out1, twoChannel,
-                   [&](int i, double& wl, double& wr, double& dl, double& dr)
-                   {
-                     dl = in0[i];
-                     dr = in1[i];
-                     wl = wet0[i];
-                     wr = wet1[i];
-                     ApplyChannelMode(channelMode, twoChannel, wl, wr, dl, dr);
-                   });
+    const double* wl = nullptr;
+    const double* wr = nullptr;
+    ApplyChannelMode(mChannelMode, twoChannel, wet0, wet1, in0, in1, mWetBuffers[0].data(),
+                     mWetBuffers[1].data(), nFrames, wl, wr);
+    RunOutputStage(stage, nFrames, wl, wr, in0, in1, out0, out1, twoChannel);
   }
   else
     return; // no other mode touches the outputs

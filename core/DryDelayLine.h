@@ -2,7 +2,9 @@
 // A circular delay of doubles that aligns the dry signal with the latency of the tilt engine.
 // The buffer is allocated once at its full capacity, so any delay up to it is set without
 // allocating; the audio path only steps it.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 struct DryDelayLine
@@ -29,6 +31,30 @@ struct DryDelayLine
     mBuffer[mWritePosition] = input;
     if (++mWritePosition >= mDelay) mWritePosition = 0;
     return output;
+  }
+
+  // n steps of Process at once, in runs that end where the position wraps: output[i] is what
+  // Process(input[i]) gives. Needs a delay of at least 1 (a delay of 0 is no delay line at all for
+  // its callers); input and output must not overlap.
+  void ProcessBlock(const double* input, double* output, int n) noexcept
+  {
+    int i = 0;
+    // A position left beyond a shortened delay takes one step as Process does, which wraps it.
+    if (n > 0 && mWritePosition >= mDelay)
+    {
+      output[0] = Process(input[0]);
+      i = 1;
+    }
+    while (i < n)
+    {
+      const int run = std::min(n - i, mDelay - mWritePosition);
+      double* slots = mBuffer.get() + mWritePosition;
+      std::memcpy(output + i, slots, static_cast<size_t>(run) * sizeof(double));
+      std::memcpy(slots, input + i, static_cast<size_t>(run) * sizeof(double));
+      i += run;
+      mWritePosition += run;
+      if (mWritePosition >= mDelay) mWritePosition = 0;
+    }
   }
 
   std::unique_ptr<double[]> mBuffer; // owned; allocated at full capacity when the DSP is set up

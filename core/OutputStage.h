@@ -126,24 +126,108 @@ struct OutputStage
   }
 };
 
-// The output stage over a block; wetDry(i, wl, wr, dl, dr) gives sample i's wet and dry pair and is
-// called once per sample, in order. While the stage is steady, only the envelope's one multiply
-// carries from one sample to the next, so the samples hardly wait for each other; the first clipping
-// sample ends that.
-template <typename WetDry>
-[[gnu::always_inline]] inline void RunOutputStage(OutputStage& stage, int nFrames, double* out0, double* out1,
-                                                  bool twoChannel, WetDry wetDry) noexcept
+// Monitor selection for a mode known when compiling: the same arithmetic as SelectMonitor, without
+// a branch per sample.
+template <int32_t Mode> [[gnu::always_inline]] inline void SelectMonitorFixed(double& x, double& y) noexcept
 {
-  int i = 0;
-  if (stage.Steady())
+  if constexpr (Mode == kChanLeft)
+    y = 0.0;
+  else if constexpr (Mode == kChanRight)
+    x = 0.0;
+  else if constexpr (Mode == kChanMid)
+    x = y = (x + y) * 0.5;
+  else if constexpr (Mode == kChanSide)
   {
+    x = (x - y) * 0.5;
+    y = -x;
+  }
+}
+
+// The steady stage over whole chunks of frames: the mix and gain of a chunk are computed side by
+// side (the compiler vectorises them), and only when no frame of the chunk clips are they stored and
+// the envelope stepped once per frame, as RunSteady does. Returns the first frame not done: the
+// block's end, or the start of the first chunk that clips (or a partial chunk at the end), which the
+// caller runs frame by frame. Each frame is read before it is written, so the outputs may be the
+// wet buffers themselves.
+template <int32_t Mode>
+inline int RunSteadyChunks(OutputStage& stage, int nFrames, const double* wl, const double* wr, const double* dl,
+                           const double* dr, double* out0, double* out1, bool twoChannel) noexcept
+{
+  constexpr int kChunk = 8;
+  const double mix = stage.mixSmoothed;
+  const double dryWeight = 1.0 - mix;
+  const double gain = stage.gain;
+  const double release = stage.clipReleaseCoef;
+  int i = 0;
+  for (; i + kChunk <= nFrames; i += kChunk)
+  {
+    double oL[kChunk];
+    double oR[kChunk];
+    bool clips = false;
+    for (int j = 0; j < kChunk; ++j)
+    {
+      double a = wl[i + j];
+      double b = wr[i + j];
+      double c = dl[i + j];
+      double d = dr[i + j];
+      SelectMonitorFixed<Mode>(a, b);
+      SelectMonitorFixed<Mode>(c, d);
+      oL[j] = (dryWeight * c + mix * a) * gain;
+      oR[j] = (dryWeight * d + mix * b) * gain;
+      clips |= OutputStage::Clips(oL[j], oR[j]);
+    }
+    if (clips) break;
+    for (int j = 0; j < kChunk; ++j)
+      out0[i + j] = oL[j];
+    if (twoChannel)
+      for (int j = 0; j < kChunk; ++j)
+        out1[i + j] = oR[j];
+    double envelope = stage.clipEnvelope;
+    for (int j = 0; j < kChunk; ++j)
+      envelope *= release;
+    stage.clipEnvelope = envelope;
+  }
+  return i;
+}
+
+// The output stage over a block of wet (wl, wr) and dry (dl, dr) samples. While the stage is steady,
+// whole chunks run side by side; from the first clipping frame on every frame takes the full step.
+// The samples and the stage's state are those of one full step per frame, bit for bit. The outputs
+// may be the wet buffers themselves (each frame is read before it is written); out1 is written only
+// for a two-channel block.
+inline void RunOutputStage(OutputStage& stage, int nFrames, const double* wl, const double* wr, const double* dl,
+                           const double* dr, double* out0, double* out1, bool twoChannel) noexcept
+{
+  // A local copy keeps the stage in registers: the stores to the outputs could otherwise alias its
+  // members, and every frame would reload and store them.
+  OutputStage local = stage;
+  int i = 0;
+  if (local.Steady())
+  {
+    switch (local.monitorMode)
+    {
+    case kChanLeft:
+      i = RunSteadyChunks<kChanLeft>(local, nFrames, wl, wr, dl, dr, out0, out1, twoChannel);
+      break;
+    case kChanRight:
+      i = RunSteadyChunks<kChanRight>(local, nFrames, wl, wr, dl, dr, out0, out1, twoChannel);
+      break;
+    case kChanMid:
+      i = RunSteadyChunks<kChanMid>(local, nFrames, wl, wr, dl, dr, out0, out1, twoChannel);
+      break;
+    case kChanSide:
+      i = RunSteadyChunks<kChanSide>(local, nFrames, wl, wr, dl, dr, out0, out1, twoChannel);
+      break;
+    default:
+      i = RunSteadyChunks<kChanStereo>(local, nFrames, wl, wr, dl, dr, out0, out1, twoChannel);
+      break;
+    }
     for (; i < nFrames; ++i)
     {
-      double wl, wr, dl, dr, oL, oR;
-      wetDry(i, wl, wr, dl, dr);
-      if (!stage.RunSteady(wl, wr, dl, dr, oL, oR))
+      double oL, oR;
+      if (!local.RunSteady(wl[i], wr[i], dl[i], dr[i], oL, oR))
       {
-        stage.Run(wl, wr, dl, dr, oL, oR);
+        local.Run(wl[i], wr[i], dl[i], dr[i], oL, oR);
         out0[i] = oL;
         if (twoChannel) out1[i] = oR;
         ++i;
@@ -155,10 +239,10 @@ template <typename WetDry>
   }
   for (; i < nFrames; ++i)
   {
-    double wl, wr, dl, dr, oL, oR;
-    wetDry(i, wl, wr, dl, dr);
-    stage.Run(wl, wr, dl, dr, oL, oR);
+    double oL, oR;
+    local.Run(wl[i], wr[i], dl[i], dr[i], oL, oR);
     out0[i] = oL;
     if (twoChannel) out1[i] = oR;
   }
+  stage = local;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -32,6 +34,34 @@ TEST(DryDelayLine, AShortenedDelayWrapsAtOnceInsteadOfRunningPastTheBuffer)
     ASSERT_LT(line.mWritePosition, line.mDelay);
   }
   EXPECT_EQ(line.Process(3.0), 2.0);
+}
+
+TEST(DryDelayLine, ABlockGivesWhatItsSamplesOneByOneGive)
+{
+  // Blocks of every size around the delay, across wraps, and a delay shortened below the position
+  // in the middle of the run: the block form and the sample form stay equal, bit for bit.
+  DryDelayLine bySample;
+  DryDelayLine byBlock;
+  bySample.Allocate();
+  byBlock.Allocate();
+  double x = 0.0;
+  const int delays[] = {384, 384, 1536, 256, 1, 4096, 384};
+  const int sizes[] = {1, 383, 384, 385, 512, 2000, 7, 1024};
+  std::vector<double> input, output;
+  for (int step = 0; step < 56; ++step)
+  {
+    bySample.mDelay = byBlock.mDelay = delays[step / 8];
+    const int n = sizes[step % 8];
+    input.resize(static_cast<size_t>(n));
+    output.assign(static_cast<size_t>(n), -1.0);
+    for (double& sample : input)
+      sample = x += 1.0;
+    byBlock.ProcessBlock(input.data(), output.data(), n);
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(output[static_cast<size_t>(i)], bySample.Process(input[static_cast<size_t>(i)]))
+          << "step " << step << ", sample " << i;
+    ASSERT_EQ(byBlock.mWritePosition, bySample.mWritePosition) << "step " << step;
+  }
 }
 
 TEST(DryDelayLine, FullCapacity)

@@ -1,5 +1,5 @@
-// The output stage over a block: the run that skips the settled mix and the resting envelope gives
-// the very samples and state of one full step per sample.
+// The output stage over a block: the run that takes a settled stage a chunk of frames at a time gives
+// the very samples and state of one full step per sample, for every monitor mode.
 #include "core/OutputStage.h"
 
 #include <gtest/gtest.h>
@@ -76,21 +76,20 @@ TEST_P(OutputStageRun, EqualsOneFullStepPerSampleBitForBit)
     signal[i] = dist(rng) * ((i / 4) % 1000 < 8 ? 4.0 : 1.0);
   if (c.withNaN) signal[4 * 100] = std::numeric_limits<double>::quiet_NaN();
 
-  const int blocks[] = {512, 0, 1, 333, 1024, 2226};
+  const int blocks[] = {512, 0, 1, 333, 1024, 2226, 7, 8, 9};
   int start = 0;
   for (int b = 0; start < frames; ++b)
   {
-    const int n = std::min(blocks[b % 6], frames - start);
-    std::vector<double> out0(static_cast<std::size_t>(n)), out1(static_cast<std::size_t>(n));
-    int calls = 0;
-    RunOutputStage(fast, n, out0.data(), out1.data(), true,
-                   [&](int i, double& wl, double& wr, double& dl, double& dr)
-                   {
-                     EXPECT_EQ(i, calls++) << "once per sample, in order";
-                     const double* x = &signal[4 * static_cast<std::size_t>(start + i)];
-                     wl = x[0], wr = x[1], dl = x[2], dr = x[3];
-                   });
-    EXPECT_EQ(calls, n);
+    const int n = std::min(blocks[b % 9], frames - start);
+    std::vector<double> wl(static_cast<std::size_t>(n)), wr(wl), dl(wl), dr(wl), out1(wl);
+    for (int i = 0; i < n; ++i)
+    {
+      const double* x = &signal[4 * static_cast<std::size_t>(start + i)];
+      wl[i] = x[0], wr[i] = x[1], dl[i] = x[2], dr[i] = x[3];
+    }
+    // The left output is the left wet buffer itself, as the FFT modes run it.
+    std::vector<double>& out0 = wl;
+    RunOutputStage(fast, n, wl.data(), wr.data(), dl.data(), dr.data(), out0.data(), out1.data(), true);
     for (int i = 0; i < n; ++i)
     {
       const double* x = &signal[4 * static_cast<std::size_t>(start + i)];
@@ -116,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                     StageCase{"EnvelopeDecaying", kChanSide, 1.0, true, 0.7, 0.2, 2.0, true, false},
                     StageCase{"EnvelopeNegativeZero", kChanRight, 1.0, true, -0.0, 0.1, 1.0, true, false},
                     StageCase{"EnvelopeSmallestSubnormal", kChanStereo, 0.0, true,
-                              std::numeric_limits<double>::denorm_min(), 0.1, 1.0, true, false}),
+                              std::numeric_limits<double>::denorm_min(), 0.1, 1.0, true, false},
+                    StageCase{"SettledMidWithNaNQuiet", kChanMid, 0.7, true, 0.2, 0.1, 1.0, false, true},
+                    StageCase{"SettledLeftLoud", kChanLeft, 1.0, true, 0.0, 0.3, 2.0, true, false},
+                    StageCase{"SettledRightQuiet", kChanRight, 0.5, true, 0.0, 0.1, 1.0, true, false},
+                    StageCase{"SettledSideClipping", kChanSide, 1.0, true, 0.0, 0.3, 3.0, false, false}),
     [](const testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
 
 TEST(OutputStage, ClampIsStdClampBitForBit)
