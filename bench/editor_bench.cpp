@@ -74,6 +74,18 @@ double ProcessCpuSeconds()
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
+// The first opening at a scale in the process decodes that scale's image files; later openings (the
+// same editor again, or another instance's) take the decoded files from the process-wide store.
+void BM_FirstOpenAndFrame(benchmark::State& state)
+{
+  const float scale = static_cast<float>(state.range(0));
+  for (auto _ : state)
+  {
+    Editor editor(scale);
+    benchmark::DoNotOptimize(editor.G().DrawDirty());
+  }
+}
+
 void BM_OpenAndFirstFrame(benchmark::State& state)
 {
   const float scale = static_cast<float>(state.range(0));
@@ -210,6 +222,7 @@ void BM_IdleViewCpuThroughBundle(benchmark::State& state)
   editor.Close(error);
 }
 
+BENCHMARK(BM_FirstOpenAndFrame)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndFirstFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneControlRedraw)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
@@ -234,8 +247,10 @@ void PrintPercent(const char* what, double percent)
 void PrintSummary(const corvelbench::FigureReporter& reporter)
 {
   std::printf("\nThe editor against its goals (ratio = measured / goal; at most 1 meets the goal)\n");
-  PrintLine("open + first frame, scale 1", reporter.Find("BM_OpenAndFirstFrame/1"), kFirstFrameGoalMs);
-  PrintLine("open + first frame, scale 3", reporter.Find("BM_OpenAndFirstFrame/3"), kFirstFrameGoalMs);
+  PrintLine("first open + first frame, scale 1", reporter.Find("BM_FirstOpenAndFrame/1/iterations:1"), kFirstFrameGoalMs);
+  PrintLine("first open + first frame, scale 3", reporter.Find("BM_FirstOpenAndFrame/3/iterations:1"), kFirstFrameGoalMs);
+  PrintLine("reopen + first frame, scale 1", reporter.Find("BM_OpenAndFirstFrame/1"), kFirstFrameGoalMs);
+  PrintLine("reopen + first frame, scale 3", reporter.Find("BM_OpenAndFirstFrame/3"), kFirstFrameGoalMs);
   PrintLine("full redraw, scale 1", reporter.Find("BM_FullRedraw/1"), kFullRedrawGoalMs);
   PrintLine("full redraw, scale 3", reporter.Find("BM_FullRedraw/3"), kFullRedrawGoalMs);
   PrintLine("one-control redraw, scale 1", reporter.Find("BM_OneControlRedraw/1"), kFullRedrawGoalMs);

@@ -1,4 +1,5 @@
 #include "platform/graphics/BitmapCache.h"
+#include "platform/graphics/DecodedImageStore.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,14 +8,6 @@ namespace
 {
 // The size of each frame of a placeholder, in editor units.
 constexpr int kPlaceholderFrameSize = 24;
-
-cairo_surface_t* ReadPng(const std::string& path)
-{
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-  cairo_surface_destroy(surface);
-  return nullptr;
-}
 
 // A strip of N frames that says "image missing": a muted magenta cell with a cross, readable at
 // any scale, so a broken installation shows where the image belongs instead of nothing.
@@ -85,7 +78,7 @@ const BitmapCache::Source& BitmapCache::SourceFor(const std::string& name, int r
   Source source;
   for (int r = resolution; r >= 1 && !source.surface; --r)
   {
-    source.surface = ReadPng(PathOf(NameAtResolution(name, r)));
+    source.surface = DecodedImageStore::Acquire(PathOf(NameAtResolution(name, r)), r);
     source.resolution = r;
   }
   if (!source.surface)

@@ -5,8 +5,8 @@
 // drawing. For a pixel scale s the cache reads the file drawn for the nearest resolution at or above
 // s (s <= 1: 1x, s <= 2: 2x, above: 3x; a missing file falls back to the next lower one), and scales
 // each frame once, with a high-quality filter, to whole device pixels; drawing is then a copy.
-// Decoded files and scaled strips are kept per graphics context. A file that cannot be read yields
-// a visible placeholder and one message on stderr.
+// Decoded files come from the process-wide DecodedImageStore; scaled strips are kept per graphics
+// context. A file that cannot be read yields a visible placeholder and one message on stderr.
 #include "platform/graphics/IBitmap.h"
 
 #include <map>

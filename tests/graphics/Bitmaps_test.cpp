@@ -1,6 +1,7 @@
 // Film strips: which file serves which scale, frame by value, the blend of disabled controls, and
 // the placeholder for a missing image.
 #include "platform/graphics/BitmapCache.h"
+#include "platform/graphics/DecodedImageStore.h"
 #include "platform/graphics/IBSwitchControl.h"
 #include "platform/graphics/IBitmapBase.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -204,3 +205,48 @@ TEST_F(BitmapsTest, ReloadingAtTheCurrentScaleKeepsTheSamePixels)
   EXPECT_EQ(scaled.W(), bitmap.W());
   EXPECT_EQ(scaled.GetAPIBitmap()->CellW(), 20);
 }
+
+namespace
+{
+TEST_F(BitmapsTest, EditorsShareTheirDecodedFilesAndAReopenedEditorDecodesNothing)
+{
+  const int before = DecodedImageStore::DecodeCount();
+  mGraphics->LoadBitmap("clip.png", 11, false, 3.f);
+  EXPECT_EQ(DecodedImageStore::DecodeCount(), before + 1);
+
+  // A second editor (another instance) at the same time, and one opened after both closed.
+  auto second = MakeGraphics(mDelegate, 100, 60);
+  second->SetResourceFolder(mFolder.Path());
+  second->LoadBitmap("clip.png", 11, false, 3.f);
+  mGraphics.reset();
+  second.reset();
+  auto reopened = MakeGraphics(mDelegate, 100, 60);
+  reopened->SetResourceFolder(mFolder.Path());
+  const IBitmap bitmap = reopened->LoadBitmap("clip.png", 11, false, 3.f);
+  EXPECT_EQ(DecodedImageStore::DecodeCount(), before + 1);
+  EXPECT_FALSE(bitmap.IsPlaceholder());
+}
+
+TEST_F(BitmapsTest, FilesOfAnotherResolutionThatNoEditorHoldsAreLetGo)
+{
+  const std::string res3 = mFolder.Path() + "/res@3x.png";
+  const std::string clip3 = mFolder.Path() + "/clip@3x.png";
+  mGraphics->LoadBitmap("res.png", 2, false, 3.f);
+  mGraphics->LoadBitmap("clip.png", 11, false, 3.f);
+  mGraphics.reset(); // nobody holds the 3x files now, but they stay for the next opening
+  EXPECT_TRUE(DecodedImageStore::IsKept(res3));
+  EXPECT_TRUE(DecodedImageStore::IsKept(clip3));
+
+  auto smaller = MakeGraphics(mDelegate, 100, 60);
+  smaller->SetResourceFolder(mFolder.Path());
+  smaller->LoadBitmap("res.png", 2, false, 1.f); // decoding a 1x file lets the unused 3x ones go
+  EXPECT_FALSE(DecodedImageStore::IsKept(res3));
+  EXPECT_FALSE(DecodedImageStore::IsKept(clip3));
+  EXPECT_TRUE(DecodedImageStore::IsKept(mFolder.Path() + "/res.png"));
+
+  // Files an open editor holds stay, whatever the resolution decoded next.
+  smaller->LoadBitmap("two.png", 1, false, 2.f);
+  EXPECT_TRUE(DecodedImageStore::IsKept(mFolder.Path() + "/res.png"));
+  EXPECT_TRUE(DecodedImageStore::IsKept(mFolder.Path() + "/two@2x.png"));
+}
+} // namespace
