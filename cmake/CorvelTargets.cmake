@@ -66,6 +66,8 @@ endfunction()
 # folder in the real home folder. Tests that write into the data folder take a private folder.
 # DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
 # DEPENDS are targets that must be built before the programs (the bundle, the host tool).
+# Every program reuses the precompiled test-framework headers of corvel_test_headers
+# (tests/CMakeLists.txt), which are most of what a test file costs to compile.
 # The target tests_<folder> builds every program of the folder, so that a build tree can be limited
 # to one folder's tests (the thread-sanitizer preset builds only tests_concurrency).
 function(corvel_test_folder)
@@ -87,6 +89,13 @@ function(corvel_test_folder)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()
     corvel_warnings(${target})
+    target_precompile_headers(${target} REUSE_FROM corvel_test_headers)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12 loses the system-header mark of the standard library's code that reaches a test
+      # through the precompiled header, and then reports its well-known false positives in
+      # std::string's inlined copies as the test's own. The sanitizer build checks the bounds.
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+    endif()
     add_dependencies(tests_${folder} ${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
   endforeach()
