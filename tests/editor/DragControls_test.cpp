@@ -28,6 +28,10 @@ enum class Kind
   kKnob,
 };
 
+const char* KindName(Kind kind) { return kind == Kind::kValueField ? "ValueField" : "Knob"; }
+
+void PrintTo(Kind kind, std::ostream* os) { *os << KindName(kind); }
+
 class DragControls : public testing::TestWithParam<Kind>
 {
 protected:
@@ -186,8 +190,7 @@ TEST_P(DragControls, TheWheelStepsTheValueAndTellsThePlugin)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothControls, DragControls, testing::Values(Kind::kValueField, Kind::kKnob),
-                         [](const testing::TestParamInfo<Kind>& info)
-                         { return info.param == Kind::kValueField ? "ValueField" : "Knob"; });
+                         [](const testing::TestParamInfo<Kind>& info) { return KindName(info.param); });
 
 // ----- Directions -----
 

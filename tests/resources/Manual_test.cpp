@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -71,6 +73,8 @@ const MarkupCase kMarkupCases[] = {
     {"cells keep inner blanks and may be empty", "title: T\n# A\n| a b |  |\n", "T/ #A t:1x2"},
 };
 
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.what; }
+
 class ManualMarkup : public ::testing::TestWithParam<MarkupCase>
 {
 };
@@ -125,7 +129,10 @@ protected:
     return manual;
   }
 
-  const std::string mPath = ::testing::TempDir() + "corvel-manual-test.pdf";
+  // One file per test and process: ctest runs these tests side by side.
+  const std::string mPath = ::testing::TempDir() + "corvel-manual-" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                            std::to_string(getpid()) + ".pdf";
   const corvelmanual::PrintInfo mInfo = {"1.0.0", "Maker"};
   corvelres::FontSet mFonts;
   std::string mError;
