@@ -42,7 +42,7 @@ demo: deps
 
 test: build build-asan build-tsan build-fuzz
 	ctest --preset default -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	./scripts/ctest-asan.sh $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 	./scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
