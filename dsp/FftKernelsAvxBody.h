@@ -394,6 +394,37 @@ template <int N> void InversePass(double* x)
   return Split(Ld(gFftTwiddles + 2 * FftTwiddleOffset(16) + 2));
 }
 
+// The 16-point transforms on eight registers of two complex values each, as Forward8 and Inverse8.
+[[gnu::always_inline]] inline void Forward16(V& r0, V& r1, V& r2, V& r3, V& r4, V& r5, V& r6, V& r7)
+{
+  ForwardRegisterPass(r0, r2, r4, r6, Twiddles16Low());
+  ForwardRegisterPass(r1, r3, r5, r7, Twiddles16High());
+  Forward8(r0, r1, r2, r3);
+  Forward4(r4, r5);
+  Forward4(r6, r7);
+}
+
+[[gnu::always_inline]] inline void Inverse16(V& r0, V& r1, V& r2, V& r3, V& r4, V& r5, V& r6, V& r7)
+{
+  Inverse8(r0, r1, r2, r3);
+  Inverse4(r4, r5);
+  Inverse4(r6, r7);
+  InverseRegisterPass(r0, r2, r4, r6, Twiddles16Low());
+  InverseRegisterPass(r1, r3, r5, r7, Twiddles16High());
+}
+
+[[gnu::always_inline]] inline void Store16(double* x, V r0, V r1, V r2, V r3, V r4, V r5, V r6, V r7)
+{
+  St(x, r0);
+  St(x + 4, r1);
+  St(x + 8, r2);
+  St(x + 12, r3);
+  St(x + 16, r4);
+  St(x + 20, r5);
+  St(x + 24, r6);
+  St(x + 28, r7);
+}
+
 template <int N> void Forward(double* x)
 {
   if constexpr (N == 2)
@@ -422,19 +453,8 @@ template <int N> void Forward(double* x)
   {
     V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
     V r4 = Ld(x + 16), r5 = Ld(x + 20), r6 = Ld(x + 24), r7 = Ld(x + 28);
-    ForwardRegisterPass(r0, r2, r4, r6, Twiddles16Low());
-    ForwardRegisterPass(r1, r3, r5, r7, Twiddles16High());
-    Forward8(r0, r1, r2, r3);
-    Forward4(r4, r5);
-    Forward4(r6, r7);
-    St(x, r0);
-    St(x + 4, r1);
-    St(x + 8, r2);
-    St(x + 12, r3);
-    St(x + 16, r4);
-    St(x + 20, r5);
-    St(x + 24, r6);
-    St(x + 28, r7);
+    Forward16(r0, r1, r2, r3, r4, r5, r6, r7);
+    Store16(x, r0, r1, r2, r3, r4, r5, r6, r7);
   }
   else
   {
@@ -509,19 +529,8 @@ template <int N, bool Product> void InverseFrom(double* x, const double* a, cons
     V r2 = LoadIn<Product>(x, a, b, 8), r3 = LoadIn<Product>(x, a, b, 12);
     V r4 = LoadIn<Product>(x, a, b, 16), r5 = LoadIn<Product>(x, a, b, 20);
     V r6 = LoadIn<Product>(x, a, b, 24), r7 = LoadIn<Product>(x, a, b, 28);
-    Inverse8(r0, r1, r2, r3);
-    Inverse4(r4, r5);
-    Inverse4(r6, r7);
-    InverseRegisterPass(r0, r2, r4, r6, Twiddles16Low());
-    InverseRegisterPass(r1, r3, r5, r7, Twiddles16High());
-    St(x, r0);
-    St(x + 4, r1);
-    St(x + 8, r2);
-    St(x + 12, r3);
-    St(x + 16, r4);
-    St(x + 20, r5);
-    St(x + 24, r6);
-    St(x + 28, r7);
+    Inverse16(r0, r1, r2, r3, r4, r5, r6, r7);
+    Store16(x, r0, r1, r2, r3, r4, r5, r6, r7);
   }
   else
   {
@@ -705,11 +714,7 @@ template <int N> void ConvolveLeaf(double* x, const double* h)
     static_assert(N == 16);
     V r0 = Ld(x), r1 = Ld(x + 4), r2 = Ld(x + 8), r3 = Ld(x + 12);
     V r4 = Ld(x + 16), r5 = Ld(x + 20), r6 = Ld(x + 24), r7 = Ld(x + 28);
-    ForwardRegisterPass(r0, r2, r4, r6, Twiddles16Low());
-    ForwardRegisterPass(r1, r3, r5, r7, Twiddles16High());
-    Forward8(r0, r1, r2, r3);
-    Forward4(r4, r5);
-    Forward4(r6, r7);
+    Forward16(r0, r1, r2, r3, r4, r5, r6, r7);
     r0 = Mul(r0, Split(Ld(h)));
     r1 = Mul(r1, Split(Ld(h + 4)));
     r2 = Mul(r2, Split(Ld(h + 8)));
@@ -718,19 +723,8 @@ template <int N> void ConvolveLeaf(double* x, const double* h)
     r5 = Mul(r5, Split(Ld(h + 20)));
     r6 = Mul(r6, Split(Ld(h + 24)));
     r7 = Mul(r7, Split(Ld(h + 28)));
-    Inverse8(r0, r1, r2, r3);
-    Inverse4(r4, r5);
-    Inverse4(r6, r7);
-    InverseRegisterPass(r0, r2, r4, r6, Twiddles16Low());
-    InverseRegisterPass(r1, r3, r5, r7, Twiddles16High());
-    St(x, r0);
-    St(x + 4, r1);
-    St(x + 8, r2);
-    St(x + 12, r3);
-    St(x + 16, r4);
-    St(x + 20, r5);
-    St(x + 24, r6);
-    St(x + 28, r7);
+    Inverse16(r0, r1, r2, r3, r4, r5, r6, r7);
+    Store16(x, r0, r1, r2, r3, r4, r5, r6, r7);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The artwork generator's layout report (resources/artwork/LayoutReport.h), read back for tests:
 // the generator is run on the bundle's own fonts, so the boxes are those of the images built.
+#include "resources/common/Text.h"
 #include "tests/support/HostProcess.h"
 
 #include <algorithm>
@@ -11,16 +12,7 @@
 namespace corveltest
 {
 
-struct ReportRect
-{
-  double x = 0;
-  double y = 0;
-  double w = 0;
-  double h = 0;
-
-  double Right() const { return x + w; }
-  double Bottom() const { return y + h; }
-};
+using ReportRect = corvelres::Box;
 
 struct ReportImage
 {
