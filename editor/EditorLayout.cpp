@@ -97,9 +97,12 @@ void LayoutEditor(CorvelV2& plug, IGraphics* graphics)
   g.EnableMouseOver(true);
 
   // A scale-only handle: its drags and double clicks change the draw scale through the handler.
-  g.AttachCornerResizer(new IBCornerResizerControlOV(resizeHandle, -1, -1, kActionGuiScaleChanged,
-                                                     kActionResetGuiScale, g.GetBounds(), 0.f, 0.f),
-                        EUIResizerMode::Scale, false);
+  // It is bound to "GUI Scale", which it changes, so that a drag of it is one gesture of that
+  // parameter for the host.
+  auto* resizer = new IBCornerResizerControlOV(resizeHandle, -1, -1, kActionGuiScaleChanged,
+                                               kActionResetGuiScale, g.GetBounds(), 0.f, 0.f);
+  resizer->SetParamIdx(kGUIScale);
+  g.AttachCornerResizer(resizer, EUIResizerMode::Scale, false);
 
   // The scale stays within the range of "GUI Scale" (50 % to 300 %).
   const IParam* guiScale = plug.GetParam(kGUIScale);

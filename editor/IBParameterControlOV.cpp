@@ -72,7 +72,11 @@ void IBParameterControlOV::Draw(IGraphics& g)
 {
   DrawBitmap(g);
   if (!GetParam(0)) return;
-  g.DrawText(ValueTextStyleFor(GetText(), IsDisabled()), GetValueText().c_str(), mRECT);
+  // Every value keeps the inner margin of the usual ones: a long value ("22000 Hz") is drawn a
+  // little smaller instead of touching the field's edges.
+  const std::string text = GetValueText();
+  const IText style = ValueTextStyleFor(GetText(), IsDisabled());
+  g.DrawText(FitTextToWidth(g, style, text, mRECT.W() - 2.f * kTextMargin), text.c_str(), mRECT);
 }
 
 void IBParameterControlOV::SetValueFromUserInput(double value, int valIdx)

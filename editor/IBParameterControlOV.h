@@ -34,6 +34,10 @@ public:
   std::string GetValueText() const;
   double GetDragValue() const { return mDragValue; }
 
+  // The space kept free on either side of the value text, in editor units ("1000 Hz" has about
+  // this much in the field of the artwork).
+  static constexpr float kTextMargin = 5.f;
+
 private:
   double mDragValue = 0.0;
   bool mShowUnit;

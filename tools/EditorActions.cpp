@@ -1,5 +1,7 @@
 #include "tools/EditorActions.h"
 
+#include "tools/ParameterAssignment.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +15,8 @@ namespace
 // More notches or ticks than this are surely a typing mistake (100 000 ticks are over half an hour).
 constexpr int kMaxNotches = 1000;
 constexpr long kMaxIdleTicks = 100000;
+// How long an automated value may wait for its block (generous: sanitizer builds on a loaded machine).
+constexpr std::chrono::milliseconds kAutomationTimeout(10000);
 
 struct PointerOption
 {
@@ -34,6 +38,23 @@ const PointerOption* FindPointerOption(const std::string& option)
   for (const PointerOption& pointer : kPointerOptions)
     if (option == pointer.name) return &pointer;
   return nullptr;
+}
+
+// A value as the host's automation plays it: into the next block, through process() only.
+bool Automate(AudioThread* audio, const std::string& assignment, std::string& error)
+{
+  if (!audio || !audio->IsRunning())
+  {
+    error = "--automate needs the host's audio thread, which is not running";
+    return false;
+  }
+  ParameterAssignment parsed;
+  if (!ParseParameterAssignment(audio->Instance(), assignment, parsed, error)) return false;
+  audio->Automate(parsed.id, parsed.normalized);
+  if (audio->WaitUntilProcessed(kAutomationTimeout)) return true;
+  error = "the audio thread did not process the block with \"" + parsed.name + "\" within " +
+          std::to_string(kAutomationTimeout.count() / 1000) + " s";
+  return false;
 }
 
 bool ParseNumber(const std::string& text, double& value)
@@ -62,7 +83,8 @@ bool ParseNumbers(const std::string& text, int count, std::vector<double>& numbe
 
 bool EditorActionList::IsActionOption(const std::string& option)
 {
-  return FindPointerOption(option) || option == "--mod" || option == "--key" || option == "--idle";
+  return FindPointerOption(option) || option == "--mod" || option == "--key" || option == "--idle" ||
+         option == "--automate";
 }
 
 bool EditorActionList::Add(const std::string& option, const std::string& value, std::string& problem)
@@ -125,6 +147,17 @@ bool EditorActionList::Add(const std::string& option, const std::string& value, 
     mActions.push_back({EditorAction::kIdle, {static_cast<double>(ticks)}, {}, kNoModifier});
     return true;
   }
+  if (option == "--automate")
+  {
+    // NAME and VALUE are checked against the plug-in's parameters when the action runs.
+    if (value.find('=') == std::string::npos)
+    {
+      problem = "--automate takes NAME=VALUE, not \"" + value + "\"";
+      return false;
+    }
+    mActions.push_back({EditorAction::kAutomate, {}, value, kNoModifier});
+    return true;
+  }
   problem = "\"" + option + "\" is not an editor action";
   return false;
 }
@@ -150,7 +183,7 @@ bool EditorActionList::Complete(std::string& problem) const
   return false;
 }
 
-bool EditorActionList::Run(EditorHost& editor, std::string& error) const
+bool EditorActionList::Run(EditorHost& editor, AudioThread* audio, std::string& error) const
 {
   for (const EditorAction& action : mActions)
   {
@@ -178,6 +211,9 @@ bool EditorActionList::Run(EditorHost& editor, std::string& error) const
       break;
     case EditorAction::kIdle:
       editor.Idle(static_cast<int>(n[0]));
+      break;
+    case EditorAction::kAutomate:
+      done = Automate(audio, action.text, error);
       break;
     }
     if (!done) return false;

@@ -4,6 +4,8 @@
 // command line does.
 //   --click X,Y  --double-click X,Y  --drag X,Y,DX,DY  --wheel X,Y,DELTA  --hover X,Y
 //   --key TEXT   --idle N   --mod shift|ctrl (held during the next pointer action)
+//   --automate NAME=VALUE (into the next block the host's audio thread processes)
+#include "tools/AudioThread.h"
 #include "tools/EditorHost.h"
 
 #include <string>
@@ -23,9 +25,10 @@ struct EditorAction
     kHover,
     kKey,
     kIdle,
+    kAutomate,
   } kind;
   std::vector<double> numbers; // X,Y[,DX,DY | ,DELTA], or N
-  std::string text;
+  std::string text;            // the text to type, or NAME=VALUE
   unsigned modifiers = kNoModifier;
 };
 
@@ -44,7 +47,10 @@ public:
 
   const std::vector<EditorAction>& Actions() const { return mActions; }
   // Does every action in order; stops at the first that fails, with its reason in error.
-  bool Run(EditorHost& editor, std::string& error) const;
+  // --automate needs the host's audio thread: it returns once the block that carries the value
+  // has been processed.
+  bool Run(EditorHost& editor, std::string& error) const { return Run(editor, nullptr, error); }
+  bool Run(EditorHost& editor, AudioThread* audio, std::string& error) const;
 
 private:
   std::vector<EditorAction> mActions;

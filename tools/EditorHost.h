@@ -108,6 +108,12 @@ public:
   bool Wheel(double x, double y, int delta, unsigned modifiers, std::string& error);
   // Moves the pointer to (x, y) and leaves it there.
   bool Hover(double x, double y, unsigned modifiers, std::string& error);
+  // The parts of a drag on their own, for gestures that a click or a drag does not make: the left
+  // button pressed at (x, y) and held, the pointer moved by (dx, dy) in one step, the button
+  // released wherever the pointer is (also after the editor closed: the server still holds it).
+  bool Press(double x, double y, std::string& error);
+  bool MoveBy(double dx, double dy, std::string& error);
+  bool Release(std::string& error);
   // Types the text character by character, or presses the named key when the text is one of
   // Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End.
   bool Key(const std::string& text, std::string& error);

@@ -34,6 +34,13 @@ bool FindTitle(vst3::IEditController* controller, vst3::ParamID id, std::string&
 }
 } // namespace
 
+std::string ParameterTitle(vst3::IEditController* controller, vst3::ParamID id)
+{
+  std::string title;
+  if (!FindTitle(controller, id, title)) return "[" + std::to_string(id) + "]";
+  return "\"" + title + "\"";
+}
+
 std::string EditLine(vst3::IEditController* controller, vst3::ParamID id, vst3::ParamValue normalized)
 {
   char number[64];
@@ -87,8 +94,18 @@ std::vector<std::string> EditorTranscript::TakeLines()
 
 void EditorTranscript::OnEdit(const ComponentHandler::Edit& edit)
 {
-  // Begin and end only frame a gesture; the values are what a user follows.
-  if (edit.kind == ComponentHandler::Edit::kPerform) Add(EditLine(mController, edit.id, edit.value));
+  switch (edit.kind)
+  {
+  case ComponentHandler::Edit::kBegin:
+    Add("begin " + ParameterTitle(mController, edit.id));
+    break;
+  case ComponentHandler::Edit::kPerform:
+    Add(EditLine(mController, edit.id, edit.value));
+    break;
+  case ComponentHandler::Edit::kEnd:
+    Add("end " + ParameterTitle(mController, edit.id));
+    break;
+  }
 }
 
 void EditorTranscript::OnRestart(vst3::int32 flags)

@@ -1,6 +1,8 @@
 #pragma once
 // What a user sees of an editor session on the host's side, one line per event as it happens:
+//   begin "Slope"              a gesture starts (beginEdit): the user took hold of the control
 //   edit "Slope" = 62.5        every value the plug-in reports with performEdit (title, plain value)
+//   end "Slope"                the gesture ends (endEdit)
 //   restart LatencyChanged     every restart request, its flags by name
 //   view 840x800               the view's size, on opening and after every resize
 // The editor command prints these lines; tests read them from Lines().
@@ -42,6 +44,9 @@ private:
   std::vector<std::string> mLines;
 };
 
+// A parameter as the lines name it: its title in quotes, or its id in brackets when the plug-in
+// has no such parameter.
+std::string ParameterTitle(vst3::IEditController* controller, vst3::ParamID id);
 // The line for a value the plug-in reported, e.g. edit "Slope" = 62.5.
 std::string EditLine(vst3::IEditController* controller, vst3::ParamID id, vst3::ParamValue normalized);
 // "LatencyChanged|ParamValuesChanged"-style names of restart flags (unknown bits in hex).

@@ -97,6 +97,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
   mBuffers.Resize(mMaxChannels, mBlockSize);
   for (int i = 0; i < config.nParams; ++i)
     mParams.push_back(std::make_unique<IParam>());
+  mGestureDepth.assign(mParams.size(), 0);
   for (int i = 0; i < config.nPresets; ++i)
     mPresets.push_back(std::make_unique<IPreset>());
   mBypassParam.InitBool("Bypass", false, "", 0, "", "off", "on");
@@ -149,7 +150,23 @@ bool IPlugVST3::IsIdleTimerRunning() const
 void IPlugVST3::OnIdleTick()
 {
   SendPendingLatencyRestart();
+  SendQueuedValuesToEditor();
   OnIdle();
+}
+
+void IPlugVST3::SendQueuedValuesToEditor()
+{
+  if (!mUI) return;
+  // In the order they were processed, so that each parameter ends on its last value. They are
+  // shown only: the host set them, and hears nothing back.
+  EditorValueQueue::Change change;
+  while (mValuesForEditor.Pop(change))
+    SendParameterValueFromDelegate(change.paramIdx, change.value, true);
+  // process() outran the idle steps: a value pushed out may have been a parameter's last one, so
+  // every parameter shows the value it has now.
+  if (mValuesForEditor.TakeLost())
+    for (int i = 0; i < NParams(); ++i)
+      SendParameterValueFromDelegate(i, mParams[i]->GetNormalized(), true);
 }
 
 void IPlugVST3::RunIdleStepAfterHostCall()
@@ -189,9 +206,24 @@ void IPlugVST3::ReportEditToHost(int paramIdx)
 {
   if (!mComponentHandler) return;
   const ParamID id = static_cast<ParamID>(paramIdx);
-  mComponentHandler->beginEdit(id);
+  const bool inGesture = mGestureDepth[paramIdx] > 0;
+  if (!inGesture) mComponentHandler->beginEdit(id);
   mComponentHandler->performEdit(id, mParams[paramIdx]->GetNormalized());
-  mComponentHandler->endEdit(id);
+  if (!inGesture) mComponentHandler->endEdit(id);
+}
+
+void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (!GetParam(paramIdx)) return;
+  if (mGestureDepth[paramIdx]++ == 0 && mComponentHandler)
+    mComponentHandler->beginEdit(static_cast<ParamID>(paramIdx));
+}
+
+void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (!GetParam(paramIdx) || mGestureDepth[paramIdx] == 0) return;
+  if (--mGestureDepth[paramIdx] == 0 && mComponentHandler)
+    mComponentHandler->endEdit(static_cast<ParamID>(paramIdx));
 }
 
 void IPlugVST3::SetEditorFunctions(EditorFactoryFunc makeGraphics, EditorLayoutFunc layout)
@@ -202,13 +234,18 @@ void IPlugVST3::SetEditorFunctions(EditorFactoryFunc makeGraphics, EditorLayoutF
 
 void IPlugVST3::AttachUI(IEditorUI* ui)
 {
+  // What was queued for an earlier editor is older than what OnUIOpen shows.
+  mValuesForEditor.Clear();
   mUI = ui;
-  if (mUI) OnUIOpen();
+  if (!mUI) return;
+  mQueueValuesForEditor.store(true, std::memory_order_relaxed);
+  OnUIOpen();
 }
 
 void IPlugVST3::DetachUI()
 {
   if (!mUI) return;
+  mQueueValuesForEditor.store(false, std::memory_order_relaxed);
   OnUIClose();
   mUI = nullptr;
 }
@@ -747,6 +784,8 @@ void IPlugVST3::DeliverParameterChanges(IParameterChanges* changes)
     {
       mParams[id]->SetNormalized(value);
       OnParamChange(static_cast<int>(id), kParamSourceHost, offset);
+      if (mQueueValuesForEditor.load(std::memory_order_relaxed))
+        mValuesForEditor.Push(static_cast<int>(id), mParams[id]->GetNormalized());
     }
   }
 }

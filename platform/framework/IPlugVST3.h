@@ -22,7 +22,8 @@
 //    this is how a user changes, from the host, a parameter the host may not automate.
 //  - process (audio thread): first the parameter changes, each queue's last point per block: the
 //    value is stored and reaches OnParamChange with kParamSourceHost and the point's sample offset
-//    (the host bypass parameter only switches the bypass). Then the audio of the main buses, in 32
+//    (the host bypass parameter only switches the bypass); while an editor is open the value is
+//    also queued for it (see Editor). Then the audio of the main buses, in 32
 //    or 64 bit, is copied into double buffers of the base, and ProcessBlock runs on them: its
 //    inputs and outputs never alias, and a block longer than the maximum block size is processed
 //    in pieces. While the host bypass is on, ProcessBlock is not called: the input reaches the
@@ -46,7 +47,13 @@
 //    factory makes a new graphics context, the layout fills it, the editor is attached with
 //    AttachUI (then OnUIOpen runs), and closing detaches it with DetachUI (after OnUIClose).
 //    GetUI() is null while none is attached. The base is the editor's delegate (IEditorDelegate):
-//    controls reach parameters, SetParameterValueFromUI and OnParamChange through it.
+//    controls reach parameters, SetParameterValueFromUI and OnParamChange through it. Values that
+//    arrive through process() only (hosts that automate without calling setParamNormalized) wait
+//    in a lock-free queue that each idle step empties into the editor's controls, before OnIdle.
+//  - Gestures (main thread): the editor brackets a user's change with Begin- and
+//    EndInformHostOfParamChangeFromUI (a press until its release, a wheel step, a choice or a typed
+//    value); the host hears beginEdit, then every value as performEdit, then endEdit. A value set
+//    outside any gesture (the plug-in menu's toggles, a pushed value) is a gesture of its own.
 //  - Destruction (the thread of the host's last release): the idle timer stops before the
 //    plug-in's members go.
 #include "core/IParam.h"
@@ -58,6 +65,7 @@
 #include "platform/framework/IPlugConfig.h"
 #include "platform/framework/IPlugConstants.h"
 #include "platform/framework/IPreset.h"
+#include "platform/framework/ParamChangeQueue.h"
 #include "platform/graphics/IEditorDelegate.h"
 #include "platform/vst3sdk/IAudioProcessor.h"
 #include "platform/vst3sdk/IComponent.h"
@@ -207,6 +215,10 @@ public:
   // Main thread: sets a host parameter as the editor does: the value is stored, reported to the
   // host as an edit and, with callHandler, handed to OnParamChange with kParamSourceUI.
   void SetParameterValueFromUI(int paramIdx, double normalizedValue, bool callHandler) override;
+  // Main thread: a gesture of the user on the parameter starts or ends; nested gestures of one
+  // parameter reach the host as one.
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
 
   // ----- The editor (main thread) -----
 
@@ -324,8 +336,11 @@ private:
     bool active;
   };
 
-  // Reports a host parameter's normalised value to the host as one edit (begin, perform, end).
+  // Reports a host parameter's normalised value to the host: performEdit inside an open gesture,
+  // else one edit of its own (begin, perform, end).
   void ReportEditToHost(int paramIdx);
+  // Main thread: the values that process() queued for the editor reach its controls.
+  void SendQueuedValuesToEditor();
   // The parameter behind a VST 3 parameter id: a host parameter or the bypass; null otherwise.
   IParam* ParamForId(vst3::ParamID id);
   // Starts the idle timer on the context's run loop; false when none was started.
@@ -372,6 +387,14 @@ private:
   bool mInIdleStep = false; // main thread
 
   IEditorUI* mUI = nullptr; // main thread
+  // Whether process() queues values for the editor: set while one is attached.
+  std::atomic<bool> mQueueValuesForEditor{false};
+  // Room for every parameter changing in every block of a few idle periods; more only costs a
+  // refresh of every control (see SendQueuedValuesToEditor).
+  using EditorValueQueue = ParamChangeQueue<512>;
+  EditorValueQueue mValuesForEditor;
+  // Open gestures per host parameter (main thread).
+  std::vector<int> mGestureDepth;
   EditorFactoryFunc mMakeGraphicsFunc;
   EditorLayoutFunc mLayoutFunc;
 };

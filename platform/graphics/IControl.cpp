@@ -130,12 +130,13 @@ void IControl::SetValueFromDelegate(double value, int valIdx)
 
 void IControl::SetValueFromUserInput(double value, int valIdx)
 {
-  if (valIdx < 0 || valIdx >= NVals()) return;
-  if (mVals[valIdx].value != value)
-  {
-    mVals[valIdx].value = value;
-    SetDirty(true, valIdx);
-  }
+  if (valIdx < 0 || valIdx >= NVals() || mVals[valIdx].value == value) return;
+  // A choice or a typed value is one gesture for the host.
+  const int paramIdx = GetParam(valIdx) ? mVals[valIdx].paramIdx : kNoParameter;
+  if (paramIdx != kNoParameter) mDelegate->BeginInformHostOfParamChangeFromUI(paramIdx);
+  mVals[valIdx].value = value;
+  SetDirty(true, valIdx);
+  if (paramIdx != kNoParameter) mDelegate->EndInformHostOfParamChangeFromUI(paramIdx);
 }
 
 void IControl::SetValueToDefault(int valIdx)

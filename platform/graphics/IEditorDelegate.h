@@ -20,6 +20,11 @@ public:
   // A value set in the editor: the parameter takes the normalised value, the host hears it as one
   // edit and, with callHandler, OnParamChange runs with kParamSourceUI.
   virtual void SetParameterValueFromUI(int paramIdx, double normalizedValue, bool callHandler) = 0;
+  // A gesture of the user on the parameter starts and ends (a press until its release, a wheel
+  // step, a choice from a menu, a typed value): the values set in between reach the host as one
+  // gesture. Every Begin is followed by one End.
+  virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) = 0;
+  virtual void EndInformHostOfParamChangeFromUI(int paramIdx) = 0;
   // Shows a value in the open editor's controls bound to the parameter (plain or normalised).
   virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) = 0;
 

@@ -248,6 +248,12 @@ public:
   void DisableControlsForParam(int paramIdx, bool disable) override;
 
   // ----- Events from the platform (editor units) -----
+  //
+  // Gestures: a press that reaches a control holds a gesture of each parameter the control is
+  // bound to, from the press to its release (the delegate's Begin- and
+  // EndInformHostOfParamChangeFromUI), so that a drag reaches the host as one gesture. A wheel step
+  // is a gesture of its own. A press that a control's own press opened a text entry with (the
+  // second press of a double click) and that then drags cancels the entry: the drag wins.
 
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);
@@ -258,6 +264,10 @@ public:
   void OnMouseMove(float x, float y, const IMouseMod& mod);
   // The pointer left the window.
   void OnMouseOut();
+  // Ends the press under way without a release reaching the control (the editor closes, a modal
+  // box takes over): its gesture ends. Nothing when no press is under way.
+  void ReleaseMouseCapture();
+  bool IsMouseCaptured() const { return mMouseCapture != nullptr; }
   // True when something in the editor used the key.
   bool OnKeyDown(const IKeyPress& key);
   // The platform's frame tick: timed work (the tooltip delay).
@@ -299,6 +309,11 @@ private:
   void SetHovered(IControl* control, float x, float y, const IMouseMod& mod);
   void HideTooltip();
   void ContinueResizeGesture(float x, float y);
+  // Opens a gesture of every parameter control is bound to; params receives them, for EndGesture.
+  void BeginGesture(const IControl& control, std::vector<int>& params);
+  void EndGesture(std::vector<int>& params);
+  // A press reaches control: it captures the mouse until the release.
+  void CaptureMouse(IControl& control);
   void ForEachControl(const std::function<void(IControl&)>& func) const;
   void DrawControl(IControl& control, const IRECT& clip);
   void EnsurePopupMenuControl();
@@ -351,7 +366,11 @@ private:
   std::unique_ptr<IPopupMenu> mPromptMenu;
 
   // Mouse state.
-  IControl* mMouseCapture = nullptr; // the control a press went to, until the release
+  IControl* mMouseCapture = nullptr;    // the control a press went to, until the release
+  std::vector<int> mPressGestureParams; // the parameters whose gesture the press holds
+  // Movement of the press held back while a text entry its press opened is showing.
+  float mHeldDragX = 0.f;
+  float mHeldDragY = 0.f;
   IControl* mHovered = nullptr;
   float mMouseX = -1.f;
   float mMouseY = -1.f;

@@ -3,6 +3,7 @@
 #include "platform/graphics/DesktopOpener.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/ICornerResizerControl.h"
+#include "platform/graphics/IEditorDelegate.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IMessageBoxControl.h"
 #include "platform/graphics/IPopupMenu.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 IControl* IGraphics::ControlUnder(float x, float y) const
 {
@@ -84,6 +86,43 @@ void IGraphics::HideMouseCursor(bool hide, bool lock)
   mCursorLocked = hide && lock;
 }
 
+// ----- Gestures -----
+
+void IGraphics::BeginGesture(const IControl& control, std::vector<int>& params)
+{
+  for (int v = 0; v < control.NVals(); ++v)
+  {
+    const int paramIdx = control.GetParamIdx(v);
+    if (paramIdx < 0 || !mDelegate.GetParam(paramIdx)) continue;
+    mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+    params.push_back(paramIdx);
+  }
+}
+
+void IGraphics::EndGesture(std::vector<int>& params)
+{
+  // Taken first: ending a gesture may bring another event here.
+  const std::vector<int> ending = std::exchange(params, {});
+  for (int paramIdx : ending)
+    mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
+}
+
+void IGraphics::CaptureMouse(IControl& control)
+{
+  // A press while another is held (a second button) takes the release over: the first press's
+  // gesture ends here.
+  ReleaseMouseCapture();
+  mMouseCapture = &control;
+  mHeldDragX = mHeldDragY = 0.f;
+  BeginGesture(control, mPressGestureParams);
+}
+
+void IGraphics::ReleaseMouseCapture()
+{
+  mMouseCapture = nullptr;
+  EndGesture(mPressGestureParams);
+}
+
 // ----- Mouse -----
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
@@ -101,7 +140,7 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
   }
   IControl* control = ControlUnder(x, y);
   if (!control) return;
-  mMouseCapture = control;
+  CaptureMouse(*control);
   control->OnMouseDown(x, y, mod);
 }
 
@@ -124,7 +163,7 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
   }
   IControl* control = ControlUnder(x, y);
   if (!control) return;
-  mMouseCapture = control;
+  CaptureMouse(*control);
   if (control->GetMouseDblAsSingleClick())
     control->OnMouseDown(x, y, mod);
   else
@@ -141,6 +180,7 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
     mMouseCapture = nullptr;
     capture->OnMouseUp(x, y, mod);
   }
+  EndGesture(mPressGestureParams);
   if (!ModalOverlay()) SetHovered(ControlUnder(x, y), x, y, mod);
 }
 
@@ -154,7 +194,21 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMo
     ContinueResizeGesture(x, y);
     return;
   }
-  if (mMouseCapture && (dX != 0.f || dY != 0.f)) mMouseCapture->OnMouseDrag(x, y, dX, dY, mod);
+  if (!mMouseCapture || (dX == 0.f && dY == 0.f)) return;
+  if (mTextEntryControl && mTextEntryControl->IsEditing())
+  {
+    // Only the press itself can have opened the entry (a press elsewhere closes it first): the
+    // second press of a double click. A tremor of that click leaves it open; a drag cancels it
+    // and carries on with all its movement, so the entry never shows a value the drag has left.
+    mHeldDragX += dX;
+    mHeldDragY += dY;
+    if (std::hypot(mHeldDragX, mHeldDragY) * GetTotalScale() <= static_cast<float>(kDoubleClickDistancePx))
+      return;
+    mTextEntryControl->Cancel();
+    dX = std::exchange(mHeldDragX, 0.f);
+    dY = std::exchange(mHeldDragY, 0.f);
+  }
+  mMouseCapture->OnMouseDrag(x, y, dX, dY, mod);
 }
 
 void IGraphics::OnMouseMove(float x, float y, const IMouseMod& mod)
@@ -186,7 +240,12 @@ void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float d)
   mMouseY = y;
   HideTooltip();
   if (ModalOverlay() || mMouseCapture) return;
-  if (IControl* control = ControlUnder(x, y)) control->OnMouseWheel(x, y, mod, d);
+  IControl* control = ControlUnder(x, y);
+  if (!control) return;
+  std::vector<int> gesture;
+  BeginGesture(*control, gesture);
+  control->OnMouseWheel(x, y, mod, d);
+  EndGesture(gesture);
 }
 
 bool IGraphics::OnKeyDown(const IKeyPress& key)

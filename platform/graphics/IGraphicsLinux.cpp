@@ -4,7 +4,7 @@
 #include "platform/graphics/IPopupMenuControl.h"
 #include "platform/graphics/ITextEntryControl.h"
 #include "platform/graphics/X11ErrorTrap.h"
-#include "platform/graphics/X11Keys.h"
+#include "platform/graphics/X11EventTranslation.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -44,11 +44,6 @@ bool FindDirectVisual(Display* display, int screen, XVisualInfo& info)
   return thirtyTwoBits;
 }
 
-IMouseMod ModFromState(unsigned int state, bool left, bool right)
-{
-  return IMouseMod(left, right, (state & ShiftMask) != 0, (state & ControlMask) != 0,
-                   (state & Mod1Mask) != 0);
-}
 } // namespace
 
 struct IGraphicsLinux::X11Window
@@ -178,6 +173,8 @@ void IGraphicsLinux::CloseWindow()
 {
   X11Window& x = *mX;
   if (!x.display) return;
+  // Closed in the middle of a drag: the drag's gesture ends here, as no release will come.
+  ReleaseMouseCapture();
   if (x.gc) XFreeGC(x.display, x.gc);
   for (Cursor* cursor : {&x.arrowCursor, &x.resizeCursor, &x.blankCursor})
     if (*cursor) XFreeCursor(x.display, std::exchange(*cursor, 0));
@@ -366,141 +363,145 @@ void IGraphicsLinux::OnWantsKeyboardFocus()
 
 void IGraphicsLinux::HandleEvent(const XEvent& event)
 {
+  if (event.xany.window != mX->window) return;
+  DispatchEvent(TranslateEvent(event));
+}
+
+void IGraphicsLinux::DispatchEvent(const X11Event& event)
+{
   X11Window& x = *mX;
-  if (event.xany.window != x.window) return;
-  const float s = GetTotalScale();
-  auto units = [s](int pixels) { return static_cast<float>(pixels) / s; };
-
-  switch (event.type)
+  if (event.time) x.lastEventTime = event.time;
+  switch (event.kind)
   {
-  case Expose:
-    x.exposed.Add(IRECT::MakeXYWH(static_cast<float>(event.xexpose.x), static_cast<float>(event.xexpose.y),
-                                  static_cast<float>(event.xexpose.width),
-                                  static_cast<float>(event.xexpose.height)));
+  case X11Event::Kind::kExpose:
+    x.exposed.Add(IRECT::MakeXYWH(static_cast<float>(event.x), static_cast<float>(event.y),
+                                  static_cast<float>(event.width), static_cast<float>(event.height)));
     break;
-
-  case ButtonPress:
-  {
-    const XButtonEvent& b = event.xbutton;
-    x.lastEventTime = b.time;
-    x.lastX = b.x;
-    x.lastY = b.y;
-    if (b.button >= 4 && b.button <= 7)
-    {
-      // Up and right are positive steps.
-      const float d = (b.button == 4 || b.button == 7) ? 1.f : -1.f;
-      OnMouseWheel(units(b.x), units(b.y), ModFromState(b.state, false, false), d);
-      break;
-    }
-    const bool left = b.button == Button1;
-    const bool right = b.button == Button3;
-    x.leftDown = x.leftDown || left;
-    x.rightDown = x.rightDown || right;
-    const IMouseMod mod = ModFromState(b.state, left, right);
-    const bool isDouble = left && !x.lastPressWasDouble && b.time - x.lastPressTime <= kDoubleClickTimeMs &&
-                          std::abs(b.x - x.lastPressX) <= kDoubleClickDistancePx &&
-                          std::abs(b.y - x.lastPressY) <= kDoubleClickDistancePx;
-    if (left)
-    {
-      // A third press starts counting anew.
-      x.lastPressWasDouble = isDouble;
-      x.lastPressTime = b.time;
-      x.lastPressX = b.x;
-      x.lastPressY = b.y;
-    }
-    if (isDouble)
-      OnMouseDblClick(units(b.x), units(b.y), mod);
-    else
-      OnMouseDown(units(b.x), units(b.y), mod);
-    // Typing into an entry or a menu needs the keyboard.
-    if (IsPopupMenuShowing() || (GetTextEntryControl() && GetTextEntryControl()->IsEditing()))
-      OnWantsKeyboardFocus();
+  case X11Event::Kind::kButtonPress:
+    DispatchButtonPress(event);
     break;
-  }
-
-  case ButtonRelease:
-  {
-    const XButtonEvent& b = event.xbutton;
-    x.lastEventTime = b.time;
-    if (b.button >= 4 && b.button <= 7) break;
-    const bool left = b.button == Button1;
-    const bool right = b.button == Button3;
-    if (left) x.leftDown = false;
-    if (right) x.rightDown = false;
-    const int px = x.locked ? x.lockX : b.x;
-    const int py = x.locked ? x.lockY : b.y;
-    OnMouseUp(units(px), units(py), ModFromState(b.state, left, right));
+  case X11Event::Kind::kButtonRelease:
+    DispatchButtonRelease(event);
     break;
-  }
-
-  case MotionNotify:
-  {
-    const XMotionEvent& m = event.xmotion;
-    x.lastEventTime = m.time;
-    if (x.locked && x.warpPending && m.x == x.lockX && m.y == x.lockY)
-    {
-      // The movement our own warp made: not the user's.
-      x.warpPending = false;
-      x.lastX = m.x;
-      x.lastY = m.y;
-      break;
-    }
-    const int dx = m.x - x.lastX;
-    const int dy = m.y - x.lastY;
-    x.lastX = m.x;
-    x.lastY = m.y;
-    const IMouseMod mod = ModFromState(m.state, x.leftDown, x.rightDown);
-    if (x.leftDown || x.rightDown)
-    {
-      const int px = x.locked ? x.lockX : m.x;
-      const int py = x.locked ? x.lockY : m.y;
-      OnMouseDrag(units(px), units(py), units(dx), units(dy), mod);
-    }
-    else
-      OnMouseMove(units(m.x), units(m.y), mod);
+  case X11Event::Kind::kWheel:
+    x.lastX = event.x;
+    x.lastY = event.y;
+    OnMouseWheel(Units(event.x), Units(event.y), event.mod, event.wheelDelta);
     break;
-  }
-
-  case EnterNotify:
-    x.lastEventTime = event.xcrossing.time;
+  case X11Event::Kind::kMotion:
+    DispatchMotion(event);
+    break;
+  case X11Event::Kind::kEnter:
     if (!x.leftDown && !x.rightDown)
     {
-      x.lastX = event.xcrossing.x;
-      x.lastY = event.xcrossing.y;
-      OnMouseMove(units(x.lastX), units(x.lastY), ModFromState(event.xcrossing.state, false, false));
+      x.lastX = event.x;
+      x.lastY = event.y;
+      OnMouseMove(Units(x.lastX), Units(x.lastY), event.mod);
     }
     break;
-
-  case LeaveNotify:
-    x.lastEventTime = event.xcrossing.time;
+  case X11Event::Kind::kLeave:
     // Leaving during a drag (or because of a grab) is not leaving the editor.
-    if (event.xcrossing.mode == NotifyNormal && !x.leftDown && !x.rightDown) OnMouseOut();
+    if (event.pointerCrossing && !x.leftDown && !x.rightDown) OnMouseOut();
     break;
-
-  case KeyPress:
-  {
-    XKeyEvent key = event.xkey;
-    x.lastEventTime = key.time;
-    char text[8] = {};
-    KeySym keysym = 0;
-    const int length = XLookupString(&key, text, sizeof(text) - 1, &keysym, nullptr);
-    OnKeyDown(X11Keys::FromKeysym(keysym, text, length, key.state));
+  case X11Event::Kind::kKey:
+    OnKeyDown(event.key);
     break;
-  }
-
-  case ConfigureNotify:
-    if (event.xconfigure.width != x.width || event.xconfigure.height != x.height)
-    {
-      x.width = event.xconfigure.width;
-      x.height = event.xconfigure.height;
-    }
+  case X11Event::Kind::kConfigure:
+    x.width = event.width;
+    x.height = event.height;
     break;
-
-  case DestroyNotify:
+  case X11Event::Kind::kDestroy:
     x.windowGone = true;
     break;
-
-  default:
+  case X11Event::Kind::kNone:
     break;
   }
+}
+
+bool IGraphicsLinux::TakeDoubleClick(const X11Event& press)
+{
+  X11Window& x = *mX;
+  if (press.button != Button1) return false;
+  const bool isDouble = !x.lastPressWasDouble && press.time - x.lastPressTime <= kDoubleClickTimeMs &&
+                        std::abs(press.x - x.lastPressX) <= kDoubleClickDistancePx &&
+                        std::abs(press.y - x.lastPressY) <= kDoubleClickDistancePx;
+  // A third press starts counting anew.
+  x.lastPressWasDouble = isDouble;
+  x.lastPressTime = press.time;
+  x.lastPressX = press.x;
+  x.lastPressY = press.y;
+  return isDouble;
+}
+
+void IGraphicsLinux::DispatchButtonPress(const X11Event& press)
+{
+  X11Window& x = *mX;
+  // A press that finds no button held while one was thought held: that release went elsewhere.
+  if ((x.leftDown && !press.leftHeld) || (x.rightDown && !press.rightHeld)) EndLostPress();
+  x.lastX = press.x;
+  x.lastY = press.y;
+  const bool left = press.button == Button1;
+  const bool right = press.button == Button3;
+  x.leftDown = x.leftDown || left;
+  x.rightDown = x.rightDown || right;
+  if (TakeDoubleClick(press))
+    OnMouseDblClick(Units(press.x), Units(press.y), press.mod);
+  else
+    OnMouseDown(Units(press.x), Units(press.y), press.mod);
+  // Typing into an entry or a menu needs the keyboard.
+  if (IsPopupMenuShowing() || (GetTextEntryControl() && GetTextEntryControl()->IsEditing()))
+    OnWantsKeyboardFocus();
+}
+
+void IGraphicsLinux::DispatchButtonRelease(const X11Event& release)
+{
+  X11Window& x = *mX;
+  const bool left = release.button == Button1;
+  const bool right = release.button == Button3;
+  if (left) x.leftDown = false;
+  if (right) x.rightDown = false;
+  // Wherever the pointer is now, even outside the window: the press's grab brings the release here.
+  const int px = x.locked ? x.lockX : release.x;
+  const int py = x.locked ? x.lockY : release.y;
+  OnMouseUp(Units(px), Units(py), release.mod);
+}
+
+void IGraphicsLinux::DispatchMotion(const X11Event& motion)
+{
+  X11Window& x = *mX;
+  if (x.locked && x.warpPending && motion.x == x.lockX && motion.y == x.lockY)
+  {
+    // The movement our own warp made: not the user's.
+    x.warpPending = false;
+    x.lastX = motion.x;
+    x.lastY = motion.y;
+    return;
+  }
+  if ((x.leftDown && !motion.leftHeld) || (x.rightDown && !motion.rightHeld)) EndLostPress();
+  const int dx = motion.x - x.lastX;
+  const int dy = motion.y - x.lastY;
+  x.lastX = motion.x;
+  x.lastY = motion.y;
+  if (x.leftDown || x.rightDown)
+  {
+    const int px = x.locked ? x.lockX : motion.x;
+    const int py = x.locked ? x.lockY : motion.y;
+    OnMouseDrag(Units(px), Units(py), Units(dx), Units(dy), motion.mod);
+  }
+  else
+    OnMouseMove(Units(motion.x), Units(motion.y), motion.mod);
+}
+
+void IGraphicsLinux::EndLostPress()
+{
+  X11Window& x = *mX;
+  x.leftDown = x.rightDown = false;
+  const int px = x.locked ? x.lockX : x.lastX;
+  const int py = x.locked ? x.lockY : x.lastY;
+  OnMouseUp(Units(px), Units(py), IMouseMod());
+}
+
+float IGraphicsLinux::Units(int pixels) const
+{
+  return static_cast<float>(pixels) / GetTotalScale();
 }

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+struct X11Event;
+
 class IGraphicsLinux : public IGraphics
 {
 public:
@@ -43,7 +45,21 @@ private:
   struct X11Window;
   // Reads and handles every event the connection holds, then shows what is due.
   void ProcessEvents();
+  // Each event of the window is translated (X11EventTranslation), then dispatched: the dispatch
+  // keeps the pointer's state (buttons held, double clicks, the locked pointer) and calls the
+  // graphics context's event handlers, where gestures begin and end.
   void HandleEvent(const union _XEvent& event);
+  void DispatchEvent(const X11Event& event);
+  void DispatchButtonPress(const X11Event& press);
+  void DispatchButtonRelease(const X11Event& release);
+  void DispatchMotion(const X11Event& motion);
+  // Whether a left press is the second of a double click (and remembers it for the next).
+  bool TakeDoubleClick(const X11Event& press);
+  // A press whose release never reached the window (another client took the pointer): it ends
+  // where the pointer was last seen.
+  void EndLostPress();
+  // Device pixels as editor units.
+  float Units(int pixels) const;
   // Copies regions of the back buffer (device pixels) to the window.
   void Present(const IRECTList& pixelRects);
   void PresentDirty();

@@ -91,7 +91,7 @@ void IGraphics::ShowNextMessageBox()
   if (mPopupMenuControl && mPopupMenuControl->GetExpanded()) mPopupMenuControl->Dismiss();
   if (mTextEntryControl) mTextEntryControl->Cancel();
   if (mResizingInProgress) SetResizingInProgress(false);
-  mMouseCapture = nullptr;
+  ReleaseMouseCapture();
   auto completion = std::move(next.completion);
   mMessageBoxControl->Show(next.text.c_str(), next.caption.c_str(),
                            [this, completion]

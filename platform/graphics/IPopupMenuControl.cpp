@@ -162,8 +162,9 @@ void IPopupMenuControl::OpenSubmenu(int level, int item, bool highlightFirst)
   const float h = panel.rect.H();
   const float overlap = kSubmenuOverlap * panel.scale;
   float left = parent.R - overlap;
-  if (left + w > area.R) left = parent.L - w + overlap;
-  if (left < area.L) left = std::max(area.L, area.R - w);
+  // Without room on the right it opens on the left, as desktop menus do: over the parent's left part
+  // when the area ends there, never over the parent's right edge, where the item's arrow is.
+  if (left + w > area.R) left = std::max(area.L, parent.L - w + overlap);
   float top = mPanels[level].items[item].T - kVerticalPad * panel.scale;
   if (top + h > area.B) top = area.B - h;
   top = std::max(top, area.T);

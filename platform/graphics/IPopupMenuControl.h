@@ -5,7 +5,7 @@
 // Placement: below the asking control when the menu fits there, else above it, else moved into
 // the editor and, when still too big, shrunk as a whole until it fits (the allowed area is the
 // control's bounds when they are not empty, else the whole editor). Submenus open beside their
-// item, on the right when they fit, else on the left.
+// item, on the right when they fit, else on the left (at the area's left edge when it ends first).
 //
 // Mouse: hovering highlights an item and opens its submenu; a press on an item chooses it; a press
 // outside every panel dismisses the menu. Keys: Up/Down move the highlight, Right (or Return) opens

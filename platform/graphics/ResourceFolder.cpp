@@ -2,13 +2,41 @@
 
 #include <dlfcn.h>
 
-std::string BundleResourceFolder()
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+// The folder that holds this module, as an absolute path without links: the path the loader
+// reports is the one the host passed to dlopen, which may be relative to the host's working
+// folder at that moment.
+std::string ResolveModuleFolder()
 {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&BundleResourceFolder), &info) == 0 || !info.dli_fname) return "";
+  if (dladdr(reinterpret_cast<const void*>(&ResolveModuleFolder), &info) == 0 || !info.dli_fname) return "";
   const std::string module = info.dli_fname;
   const size_t slash = module.find_last_of('/');
-  if (slash == std::string::npos) return "../Resources";
+  const std::string folder = slash == std::string::npos ? "." : module.substr(0, slash);
+  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr), &std::free);
+  if (resolved) return resolved.get();
+  std::error_code ignored;
+  return std::filesystem::absolute(folder, ignored).lexically_normal().string();
+}
+
+std::string ResolveResourceFolder()
+{
+  const std::string moduleFolder = ResolveModuleFolder();
+  if (moduleFolder.empty()) return "";
   // The module sits in the architecture folder; Resources is its sibling.
-  return module.substr(0, slash) + "/../Resources";
+  return (std::filesystem::path(moduleFolder).parent_path() / "Resources").string();
+}
+
+// Resolved once, while the module is being loaded: the host may change its working folder later.
+const std::string kResourceFolder = ResolveResourceFolder();
+} // namespace
+
+std::string BundleResourceFolder()
+{
+  return kResourceFolder;
 }

@@ -49,7 +49,16 @@ public:
   {
     if (IParam* param = GetParam(idx)) param->SetNormalized(normalized);
     mUIEdits.push_back({idx, normalized, callHandler});
+    mHostLog.push_back("edit " + std::to_string(idx));
     if (callHandler) OnParamChange(idx, kParamSourceUI, -1);
+  }
+  void BeginInformHostOfParamChangeFromUI(int idx) override
+  {
+    mHostLog.push_back("begin " + std::to_string(idx));
+  }
+  void EndInformHostOfParamChangeFromUI(int idx) override
+  {
+    mHostLog.push_back("end " + std::to_string(idx));
   }
   void SendParameterValueFromDelegate(int idx, double value, bool normalized) override
   {
@@ -60,6 +69,8 @@ public:
   std::vector<std::pair<int, EParamSource>> mChanges;
   std::vector<UIEdit> mUIEdits;
   std::vector<std::tuple<int, double, bool>> mSentToEditor;
+  // What the host would hear, in order: "begin 2", "edit 2", "end 2".
+  std::vector<std::string> mHostLog;
 };
 
 // A control that fills its bounds with one colour and records the callbacks it receives.

@@ -270,3 +270,60 @@ TEST_F(PopupMenuTest, WhileAMenuShowsNoOtherControlGetsTheMouseOrKeys)
   EXPECT_TRUE(other->mEvents.empty());
   EXPECT_TRUE(mGraphics->IsPopupMenuShowing());
 }
+
+TEST_F(PopupMenuTest, ASubmenuOpensOnTheRightWhenItFitsElseOnTheLeftNeverOverTheParentsArrow)
+{
+  enum Side
+  {
+    kRight,    // beside the parent, on its right
+    kLeft,     // beside the parent, on its left
+    kLeftEdge, // no room beside it on either side: at the editor's left edge
+  };
+  struct Case
+  {
+    const char* what;
+    const char* firstItem;
+    IRECT anchor;
+    Side side;
+  };
+  const Case cases[] = {
+      {"room on the right", "Short", IRECT(7, 7, 31, 31), kRight},
+      {"a menu at the right edge", "Short", IRECT(380, 7, 404, 31), kLeft},
+      {"a main menu as wide as the editor", "Check for updates automatically, every day", IRECT(7, 7, 31, 31),
+       kLeftEdge},
+  };
+  const IRECT area = mGraphics->GetBounds().GetPadded(-2.f); // menus keep 2 units from the edges
+  for (const Case& c : cases)
+  {
+    IPopupMenu menu;
+    menu.AddItem(c.firstItem);
+    auto sub = std::make_unique<IPopupMenu>();
+    sub->AddItem("50%");
+    sub->AddItem("100%");
+    menu.AddItem("More", std::move(sub));
+    mGraphics->CreatePopupMenu(*mButton, menu, c.anchor, 0);
+    Press(kVKDown);
+    Press(kVKDown);
+    Press(kVKRight);
+    ASSERT_EQ(Popup().NPanels(), 2) << c.what;
+    const IRECT parent = Popup().GetPanelRect(0);
+    const IRECT submenu = Popup().GetPanelRect(1);
+    EXPECT_TRUE(area.Contains(submenu)) << c.what;
+    switch (c.side)
+    {
+    case kRight:
+      EXPECT_NEAR(submenu.L, parent.R - 2.f, 1e-3) << c.what;
+      break;
+    case kLeft:
+      EXPECT_NEAR(submenu.R, parent.L + 2.f, 1e-3) << c.what;
+      break;
+    case kLeftEdge:
+      EXPECT_EQ(submenu.L, area.L) << c.what;
+      // The parent item's arrow, at the right end of its row, and the panel's right edge stay in
+      // sight.
+      EXPECT_LT(submenu.R, Item(0, 1).R - 19.f) << c.what;
+      break;
+    }
+    Press(kVKEscape);
+  }
+}

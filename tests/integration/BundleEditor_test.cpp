@@ -5,14 +5,17 @@
 // "Save to default" and About; "ZD" greying out its controls; the clip indicator after a loud render.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
+#include "tests/support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 
@@ -26,42 +29,6 @@ constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
 
 class BundleEditor : public BundleEditorTest
 {
-};
-
-// A stand-in xdg-open first on PATH that appends one line per call: its arguments joined by "|".
-class RecordingOpener
-{
-public:
-  explicit RecordingOpener(const std::filesystem::path& folder) : mLog(folder / "opened.txt")
-  {
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path script = folder / "xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nIFS='|'\nprintf '%s\\n' \"$*\" >> '" << mLog.string() << "'\n";
-    chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    mOldPath = path ? path : "";
-    setenv("PATH", (folder.string() + ":" + mOldPath).c_str(), 1);
-  }
-  ~RecordingOpener() { setenv("PATH", mOldPath.c_str(), 1); }
-
-  // The calls so far, once `count` have arrived (or after five seconds).
-  std::vector<std::string> WaitForCalls(size_t count) const
-  {
-    std::vector<std::string> calls;
-    for (int i = 0; i < 500 && calls.size() < count; ++i)
-    {
-      calls.clear();
-      std::ifstream in(mLog);
-      for (std::string line; std::getline(in, line);)
-        calls.push_back(line);
-      if (calls.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return calls;
-  }
-
-private:
-  std::filesystem::path mLog;
-  std::string mOldPath;
 };
 
 std::string Last(const std::vector<std::string>& values)
@@ -123,7 +90,10 @@ TEST_F(BundleEditor, TheCornerHandleRescalesAndTheHostWindowFollows)
   S().Idle(2);
   const std::vector<std::string> lines = S().TakeLines();
   EXPECT_EQ(Last(BundleEditorSession::Edits(lines, "GUI Scale")), "1.5");
-  EXPECT_EQ(lines.back(), "view 630x600");
+  std::vector<std::string> views;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(views),
+               [](const std::string& line) { return line.rfind("view ", 0) == 0; });
+  EXPECT_EQ(Last(views), "view 630x600");
   EXPECT_EQ(S().Editor().Width(), 630);
   const corvelhost::WindowImage image = S().Snapshot();
   EXPECT_EQ(image.width, 630);
@@ -369,7 +339,7 @@ TEST_F(BundleEditor, TheClipIndicatorLightsAfterALoudRender)
 
 TEST_F(BundleEditor, ThePluginMenuOpensTheManualTheChangelogAndTheDataFolder)
 {
-  RecordingOpener opener(mDataHome.Path() / "bin");
+  corveltest::RecordingOpener opener(mDataHome.Path() / "bin");
   S().Open();
   S().TakeLines();
   S().ChooseFromPluginMenu(kMenuManual);

@@ -1,13 +1,19 @@
 // corvel-host editor as users run it on the built bundle: it opens the bundle's editor at the scale
-// asked for, and fails with a clear message and a non-zero exit without an X display or with a bad
-// command line.
+// asked for, plays automation through its audio thread, prints the gestures the host hears, opens
+// the manual by its absolute path, and fails with a clear message and a non-zero exit without an X
+// display or with a bad command line.
 #include "tests/support/HostProcess.h"
+#include "tests/support/RecordingOpener.h"
 #include "tests/support/XvfbDisplay.h"
+#include "tools/WindowImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <unistd.h>
 
 namespace
@@ -75,6 +81,114 @@ TEST_F(CorvelHostEditor, OpensTheBundlesEditorAtTheScaleAndWritesItsSnapshot)
   rmdir(snapshot);
 }
 
+// A private folder under the system's temporary folder, removed with the object.
+class TempFolder
+{
+public:
+  TempFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvel-editor-XXXXXX").string();
+    if (mkdtemp(pattern.data())) mPath = pattern;
+  }
+  ~TempFolder()
+  {
+    std::error_code ignored;
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
+  }
+  std::filesystem::path Path() const { return mPath; }
+
+private:
+  std::string mPath;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The "Slope" knob's square on a snapshot at scale 1 differs in that many pixels.
+int KnobDifference(const corvelhost::WindowImage& a, const corvelhost::WindowImage& b)
+{
+  int n = 0;
+  for (int y = 131; y < 385; ++y)
+    for (int x = 83; x < 337; ++x)
+      n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+TEST_F(CorvelHostEditor, AutomationThroughTheAudioThreadShowsOnTheKnob)
+{
+  TempFolder folder;
+  struct Run
+  {
+    std::vector<std::string> options;
+    corvelhost::WindowImage image;
+  };
+  Run runs[] = {
+      {{"--idle", "5"}, {}},                            // as it opens: 50
+      {{"--set", "Slope=100", "--idle", "5"}, {}},      // set as a host's own controls set it
+      {{"--automate", "Slope=100", "--idle", "5"}, {}}, // through process() only
+  };
+  for (size_t i = 0; i < std::size(runs); ++i)
+  {
+    const std::string png = (folder.Path() / (std::to_string(i) + ".png")).string();
+    std::vector<std::string> options = runs[i].options;
+    options.insert(options.end(), {"--snapshot", png});
+    const ProcessResult run = RunEditor(options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string error;
+    ASSERT_TRUE(corvelhost::ReadPng(png, runs[i].image, error)) << error;
+    // The host set the value: the editor sends nothing back.
+    EXPECT_EQ(run.out.find("edit \"Slope\""), std::string::npos) << run.out;
+  }
+  EXPECT_GT(KnobDifference(runs[0].image, runs[1].image), 100);
+  EXPECT_EQ(KnobDifference(runs[1].image, runs[2].image), 0);
+}
+
+TEST_F(CorvelHostEditor, ADragPrintsOneBeginAndOneEndAroundItsEdits)
+{
+  const ProcessResult run = RunEditor({"--drag", "210,258,0,-127"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> slope;
+  for (const std::string& line : Lines(run.out))
+    if (line.find("\"Slope\"") != std::string::npos) slope.push_back(line);
+  ASSERT_GE(slope.size(), 3u) << run.out;
+  EXPECT_EQ(slope.front(), "begin \"Slope\"");
+  EXPECT_EQ(slope.back(), "end \"Slope\"");
+  EXPECT_EQ(std::count(slope.begin(), slope.end(), "begin \"Slope\""), 1) << run.out;
+  EXPECT_EQ(std::count(slope.begin(), slope.end(), "end \"Slope\""), 1) << run.out;
+  // An eighth of the range: 127 units of the knob's 254, geared 4.
+  EXPECT_EQ(slope[slope.size() - 2], "edit \"Slope\" = 62.5") << run.out;
+}
+
+TEST_F(CorvelHostEditor, AnAutomatedParameterMustExist)
+{
+  const ProcessResult run = RunEditor({"--automate", "Nope=1"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("no parameter named \"Nope\""), std::string::npos) << run.err;
+}
+
+TEST_F(CorvelHostEditor, TheManualOpensByItsAbsolutePathWhenTheBundleWasGivenByARelativeOne)
+{
+  TempFolder folder;
+  corveltest::RecordingOpener opener(folder.Path() / "bin");
+  const std::filesystem::path bundle = std::filesystem::canonical(CORVEL_BUNDLE_PATH);
+  const std::filesystem::path relative = std::filesystem::relative(bundle, std::filesystem::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  // The plug-in menu's "Open manual ..." (three Downs from its top).
+  const ProcessResult run =
+      corveltest::RunProcess(CORVEL_HOST_PATH, {"editor", relative.string(), "--click", "19,19", "--key",
+                                                "Down", "--key", "Down", "--key", "Down", "--key", "Return"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> calls = opener.WaitForCalls(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (bundle / "Contents" / "Resources" / "CorvelV2 manual.pdf").string());
+}
+
 struct BadEditorLine
 {
   const char* what;
@@ -116,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "--mod must come before a pointer action"},
         BadEditorLine{"negative idle ticks", {"--idle", "-1"}, "--idle takes"},
         BadEditorLine{"empty text to type", {"--key", ""}, "--key needs a text"},
+        BadEditorLine{
+            "an automation without a value", {"--automate", "Slope"}, "--automate takes NAME=VALUE"},
         BadEditorLine{"two snapshots", {"--snapshot", "a.png", "--snapshot", "b.png"}, "--snapshot is given twice"},
         BadEditorLine{"a scale out of range", {"--scale", "9"}, "\"GUI Scale\" takes values from 0.50 to 3.00"},
         BadEditorLine{"an unknown parameter", {"--set", "Nope=1"}, "no parameter named \"Nope\""}));

@@ -1,5 +1,5 @@
-// The lines the editor command prints for what the host hears from the plug-in: edits by the
-// parameter's title and plain value, restart requests by flag name, view sizes.
+// The lines the editor command prints for what the host hears from the plug-in: gestures and edits
+// by the parameter's title (edits with their plain value), restart requests by flag name, view sizes.
 #include "tests/support/BundleUnderTest.h"
 #include "tools/EditorTranscript.h"
 
@@ -22,11 +22,12 @@ TEST(EditorTranscript, TellsEditsRestartsAndSizesAsTheyCome)
     const struct
     {
       const char* assignment;
+      const char* name;
       const char* line;
     } edits[] = {
-        {"Slope=62.5", "edit \"Slope\" = 62.5"},
-        {"Center Frequency=1000", "edit \"Center Frequency\" = 1000"},
-        {"Filter Mode=ZD", "edit \"Filter Mode\" = 2"},
+        {"Slope=62.5", "\"Slope\"", "edit \"Slope\" = 62.5"},
+        {"Center Frequency=1000", "\"Center Frequency\"", "edit \"Center Frequency\" = 1000"},
+        {"Filter Mode=ZD", "\"Filter Mode\"", "edit \"Filter Mode\" = 2"},
     };
     std::vector<std::string> expected;
     for (const auto& edit : edits)
@@ -35,14 +36,20 @@ TEST(EditorTranscript, TellsEditsRestartsAndSizesAsTheyCome)
       std::string error;
       ASSERT_TRUE(corvelhost::ParseParameterAssignment(bundle.Plugin().Instance(), edit.assignment, parsed, error))
           << error;
-      // A gesture's begin and end print nothing; its values do.
+      // A gesture frames its values.
       handler.beginEdit(parsed.id);
       handler.performEdit(parsed.id, parsed.normalized);
       handler.endEdit(parsed.id);
+      expected.push_back(std::string("begin ") + edit.name);
       expected.push_back(edit.line);
+      expected.push_back(std::string("end ") + edit.name);
     }
+    handler.beginEdit(9999);
     handler.performEdit(9999, 0.25);
+    handler.endEdit(9999);
+    expected.push_back("begin [9999]");
     expected.push_back("edit [9999] = 0.25 (normalised; the plug-in has no such parameter)");
+    expected.push_back("end [9999]");
     handler.restartComponent(vst3::kParamValuesChanged | vst3::kLatencyChanged);
     expected.push_back("restart ParamValuesChanged|LatencyChanged");
     transcript.OnViewSize(840, 800);
@@ -58,7 +65,7 @@ TEST(EditorTranscript, TellsEditsRestartsAndSizesAsTheyCome)
   }
   // Once the transcript is gone the handler still records, and reports to no one.
   handler.performEdit(4, 0.5);
-  EXPECT_EQ(bundle.Handler().Edits().size(), 11u);
+  EXPECT_EQ(bundle.Handler().Edits().size(), 13u);
 }
 
 TEST(EditorTranscript, NamesRestartFlags)

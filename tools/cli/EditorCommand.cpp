@@ -1,4 +1,5 @@
 // corvel-host editor BUNDLE [--scale S] [--set NAME=VALUE ...] [ACTIONS ...] [--snapshot OUT.png]
+#include "tools/AudioThread.h"
 #include "tools/EditorActions.h"
 #include "tools/EditorHost.h"
 #include "tools/EditorTranscript.h"
@@ -20,6 +21,8 @@ constexpr char kUsage[] =
     "  --click X,Y  --double-click X,Y  --drag X,Y,DX,DY  --wheel X,Y,DELTA  --hover X,Y\n"
     "  --key TEXT (or a key name: Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End)\n"
     "  --idle N (N ticks of 20 ms)\n"
+    "  --automate NAME=VALUE puts the value into the next block the host processes (not through the "
+    "controller)\n"
     "  --mod shift|ctrl holds that key during the next pointer action\n";
 
 struct EditorCommandLine
@@ -120,13 +123,17 @@ int RunEditor(CommandContext& context, const std::vector<std::string>& args)
     context.out << "Set \"" << assignment.name << "\" to " << assignment.display << "\n";
   }
 
+  // As in a DAW, audio is processed (silence) on a thread of its own while the editor is open.
+  AudioThread audio(plugin->Instance());
+  if (audio.Start() != vst3::kResultOk) return Fail(context, "the plug-in did not start processing");
+
   vst3::IEditController* controller = plugin->Instance().Controller();
   EditorHost editor(plugin->Host());
   EditorTranscript transcript(controller, plugin->Handler(), editor, &context.out);
   if (!editor.Open(controller, error)) return Fail(context, error);
   std::string closeError;
   // An action the editor cannot do (a point outside it, a character no key types) is bad input.
-  if (!line.actions.Run(editor, error))
+  if (!line.actions.Run(editor, &audio, error))
   {
     editor.Close(closeError);
     return Fail(context, error, kExitUsage);

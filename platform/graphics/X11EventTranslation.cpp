@@ -1,0 +1,124 @@
+#include "platform/graphics/X11EventTranslation.h"
+
+#include "platform/graphics/X11Keys.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+// X numbers the wheel as buttons: 4 up, 5 down, 6 left, 7 right.
+constexpr unsigned kFirstWheelButton = 4;
+constexpr unsigned kLastWheelButton = 7;
+
+IMouseMod ModFromState(unsigned int state, bool left, bool right)
+{
+  return IMouseMod(left, right, (state & ShiftMask) != 0, (state & ControlMask) != 0,
+                   (state & Mod1Mask) != 0);
+}
+
+void TakePointerState(X11Event& out, unsigned long time, int x, int y, unsigned int state)
+{
+  out.time = time;
+  out.x = x;
+  out.y = y;
+  out.leftHeld = (state & Button1Mask) != 0;
+  out.rightHeld = (state & Button3Mask) != 0;
+}
+
+X11Event TranslateButton(const XButtonEvent& b, bool press)
+{
+  X11Event out;
+  TakePointerState(out, b.time, b.x, b.y, b.state);
+  if (b.button >= kFirstWheelButton && b.button <= kLastWheelButton)
+  {
+    // A wheel step is its press; its release says nothing more.
+    if (!press) return X11Event();
+    out.kind = X11Event::Kind::kWheel;
+    out.wheelDelta = (b.button == 4 || b.button == 7) ? 1.f : -1.f;
+    out.mod = ModFromState(b.state, false, false);
+    return out;
+  }
+  out.kind = press ? X11Event::Kind::kButtonPress : X11Event::Kind::kButtonRelease;
+  out.button = static_cast<int>(b.button);
+  out.mod = ModFromState(b.state, b.button == Button1, b.button == Button3);
+  return out;
+}
+
+X11Event TranslateMotion(const XMotionEvent& m)
+{
+  X11Event out;
+  out.kind = X11Event::Kind::kMotion;
+  TakePointerState(out, m.time, m.x, m.y, m.state);
+  out.mod = ModFromState(m.state, out.leftHeld, out.rightHeld);
+  return out;
+}
+
+X11Event TranslateCrossing(const XCrossingEvent& c, bool enter)
+{
+  X11Event out;
+  out.kind = enter ? X11Event::Kind::kEnter : X11Event::Kind::kLeave;
+  TakePointerState(out, c.time, c.x, c.y, c.state);
+  out.mod = ModFromState(c.state, false, false);
+  out.pointerCrossing = c.mode == NotifyNormal;
+  return out;
+}
+
+X11Event TranslateKey(const XKeyEvent& k)
+{
+  X11Event out;
+  out.kind = X11Event::Kind::kKey;
+  out.time = k.time;
+  XKeyEvent copy = k; // XLookupString takes a non-const event
+  char text[8] = {};
+  KeySym keysym = 0;
+  const int length = XLookupString(&copy, text, sizeof(text) - 1, &keysym, nullptr);
+  out.key = X11Keys::FromKeysym(keysym, text, length, k.state);
+  return out;
+}
+} // namespace
+
+X11Event TranslateEvent(const XEvent& event)
+{
+  switch (event.type)
+  {
+  case Expose:
+  {
+    X11Event out;
+    out.kind = X11Event::Kind::kExpose;
+    out.x = event.xexpose.x;
+    out.y = event.xexpose.y;
+    out.width = event.xexpose.width;
+    out.height = event.xexpose.height;
+    return out;
+  }
+  case ButtonPress:
+    return TranslateButton(event.xbutton, true);
+  case ButtonRelease:
+    return TranslateButton(event.xbutton, false);
+  case MotionNotify:
+    return TranslateMotion(event.xmotion);
+  case EnterNotify:
+    return TranslateCrossing(event.xcrossing, true);
+  case LeaveNotify:
+    return TranslateCrossing(event.xcrossing, false);
+  case KeyPress:
+    return TranslateKey(event.xkey);
+  case ConfigureNotify:
+  {
+    X11Event out;
+    out.kind = X11Event::Kind::kConfigure;
+    out.width = event.xconfigure.width;
+    out.height = event.xconfigure.height;
+    return out;
+  }
+  case DestroyNotify:
+  {
+    X11Event out;
+    out.kind = X11Event::Kind::kDestroy;
+    return out;
+  }
+  default:
+    return X11Event();
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What an X event of the editor's window says, in the editor's own terms and before any state of
+// the editor applies: which kind of event, where (device pixels in the window), which button, which
+// buttons and modifier keys were held, the server time. Turning that into clicks, double clicks,
+// drags and wheel steps is the window's dispatch (IGraphicsLinux), which keeps the state.
+//
+// Pure functions of the event (key events read the keyboard map through the event's display).
+#include "platform/graphics/IInputEvents.h"
+
+union _XEvent;
+
+struct X11Event
+{
+  enum class Kind
+  {
+    kNone, // an event the editor does not use
+    kExpose,
+    kButtonPress,
+    kButtonRelease,
+    kWheel,
+    kMotion,
+    kEnter,
+    kLeave,
+    kKey,
+    kConfigure,
+    kDestroy,
+  };
+
+  Kind kind = Kind::kNone;
+  unsigned long time = 0; // server time in milliseconds (0 for events that carry none)
+  int x = 0;              // device pixels in the window; the area's origin for kExpose
+  int y = 0;
+  int width = 0; // kExpose: the area; kConfigure: the window's new size
+  int height = 0;
+  int button = 0;         // kButtonPress, kButtonRelease: 1 left, 2 middle, 3 right, 8.. others
+  float wheelDelta = 0.f; // kWheel: 1 a step up or right, -1 a step down or left
+  bool leftHeld = false;  // buttons held just before the event (as X reports them)
+  bool rightHeld = false;
+  IMouseMod mod;                // shift, control and alt held; L and R name the event's own button
+  bool pointerCrossing = false; // kEnter, kLeave: the pointer itself crossed (no grab involved)
+  IKeyPress key;                // kKey
+};
+
+X11Event TranslateEvent(const union _XEvent& event);

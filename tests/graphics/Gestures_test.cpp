@@ -1,0 +1,206 @@
+// What the host hears of the user's gestures in the editor: a press holds a gesture of its
+// control's parameters until the release (or until the press ends without one: the editor closes,
+// a modal box takes over, another button is pressed), a wheel step, a choice from a value menu and a
+// typed value are gestures of their own; and a drag that follows the double click that opened a text
+// entry cancels the entry instead of changing the value under it.
+#include "platform/graphics/IKnobControlBase.h"
+#include "platform/graphics/ITextEntryControl.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace graphicstest;
+
+namespace
+{
+
+// A knob of the framework's kind whose double click opens the value prompt (as the value field's).
+class PromptingKnob : public IKnobControlBase
+{
+public:
+  PromptingKnob(const IRECT& bounds, int paramIdx) : IKnobControlBase(bounds, paramIdx)
+  {
+    SetDisablePrompt(false);
+  }
+  void OnMouseDblClick(float, float, const IMouseMod&) override { PromptUserInput(0); }
+  void Draw(IGraphics& g) override { g.FillRect(IColor(255, 80, 80, 80), mRECT); }
+};
+
+// A selector: a press opens the value menu of its (enumerated) parameter.
+class Selector : public IControl
+{
+public:
+  Selector(const IRECT& bounds, int paramIdx) : IControl(bounds, paramIdx) { SetDisablePrompt(false); }
+  void OnMouseDown(float, float, const IMouseMod&) override { PromptUserInput(0); }
+  void Draw(IGraphics& g) override { g.FillRect(IColor(255, 60, 60, 90), mRECT); }
+};
+
+class Gestures : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mGraphics->AttachTextEntryControl();
+    mGraphics->AttachPopupMenuControl();
+    mGraphics->AttachControl(new PromptingKnob(kLevelKnob, 0));
+    mGraphics->AttachControl(new Selector(kModeSelector, 1));
+    mGraphics->AttachControl(new PromptingKnob(kFreqField, 2));
+    mGraphics->AttachControl(new RecordingControl(kPlain));
+  }
+
+  void Key(int vk, const char* text = "") { mGraphics->OnKeyDown(IKeyPress(text, vk)); }
+
+  inline static const IRECT kLevelKnob{10, 10, 70, 70};
+  inline static const IRECT kModeSelector{100, 10, 160, 36};
+  inline static const IRECT kFreqField{200, 10, 268, 36};
+  inline static const IRECT kPlain{300, 300, 400, 380}; // bound to no parameter
+
+  FakeDelegate mDelegate;
+  std::unique_ptr<IGraphics> mGraphics = MakeGraphics(mDelegate);
+};
+
+TEST_F(Gestures, EachGestureReachesTheHostAsBeginValuesEnd)
+{
+  const IMouseMod left(true);
+  struct Case
+  {
+    const char* what;
+    std::function<void(IGraphics&)> act;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"a knob drag",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDrag(40, 40, 0, -10, left);
+         g.OnMouseDrag(40, 40, 0, -10, left);
+         g.OnMouseUp(40, 40, left);
+       },
+       {"begin 0", "edit 0", "edit 0", "end 0"}},
+      {"a drag released outside the editor",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDrag(40, 40, 0, 30, left);
+         g.OnMouseUp(-50, 900, left);
+       },
+       {"begin 0", "edit 0", "end 0"}},
+      {"a press that does not move",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseUp(40, 40, left);
+       },
+       {"begin 0", "end 0"}},
+      {"a wheel step",
+       [&](IGraphics& g) { g.OnMouseWheel(40, 40, IMouseMod(), 1.f); },
+       {"begin 0", "edit 0", "end 0"}},
+      {"a press on a control without a parameter",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(350, 350, left);
+         g.OnMouseWheel(350, 350, IMouseMod(), 1.f);
+         g.OnMouseUp(350, 350, left);
+       },
+       {}},
+      {"a choice from a value menu",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(130, 20, left); // opens the menu: the press itself changes nothing
+         g.OnMouseUp(130, 20, left);
+         Key(kVKDown);
+         Key(kVKDown);
+         Key(kVKReturn);
+       },
+       {"begin 1", "end 1", "begin 1", "edit 1", "end 1"}},
+      {"a typed value",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDblClick(230, 20, left);
+         g.OnMouseUp(230, 20, left);
+         Key(kVKNone, "2");
+         Key(kVKNone, "k");
+         Key(kVKReturn);
+       },
+       {"begin 2", "end 2", "begin 2", "edit 2", "end 2"}},
+      {"a press ended without a release (the editor closes)",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDrag(40, 40, 0, -10, left);
+         g.ReleaseMouseCapture();
+         g.OnMouseUp(40, 40, left); // a release that comes after all changes nothing
+       },
+       {"begin 0", "edit 0", "end 0"}},
+      {"a second button pressed on another control during a drag",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDown(230, 20, IMouseMod(false, true));
+         g.OnMouseDrag(230, 20, 0, -5, IMouseMod(true, true));
+         g.OnMouseUp(230, 20, left);
+       },
+       {"begin 0", "end 0", "begin 2", "edit 2", "end 2"}},
+      {"a message box that takes over during a drag",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.ShowMessageBox("Hello", "About", kMB_OK);
+         g.OnMouseDrag(40, 40, 0, -10, left);
+         g.OnMouseUp(40, 40, left);
+         Key(kVKReturn); // closes the box
+       },
+       {"begin 0", "end 0"}},
+  };
+  for (const Case& c : cases)
+  {
+    mDelegate.mHostLog.clear();
+    c.act(*mGraphics);
+    EXPECT_EQ(mDelegate.mHostLog, c.heard) << c.what;
+    EXPECT_FALSE(mGraphics->IsMouseCaptured()) << c.what;
+  }
+}
+
+TEST_F(Gestures, ADrawnOutGraphicsContextEndsThePressUnderWay)
+{
+  mGraphics->OnMouseDown(40, 40, IMouseMod(true));
+  mGraphics.reset();
+  EXPECT_EQ(mDelegate.mHostLog, (std::vector<std::string>{"begin 0", "end 0"}));
+}
+
+TEST_F(Gestures, ADragAfterTheDoubleClickThatOpenedAnEntryCancelsIt)
+{
+  const IMouseMod left(true);
+  const IControl& field = *mGraphics->GetControl(2);
+  const double before = field.GetValue();
+  mGraphics->OnMouseDown(230, 20, left);
+  mGraphics->OnMouseUp(230, 20, left);
+  mGraphics->OnMouseDblClick(230, 20, left);
+  ITextEntryControl& entry = *mGraphics->GetTextEntryControl();
+  ASSERT_TRUE(entry.IsEditing());
+  mDelegate.mHostLog.clear();
+
+  // The tremor of a double click (within the double-click distance) leaves the entry open and the
+  // value alone.
+  mGraphics->OnMouseDrag(230, 20, 1, -2, left);
+  EXPECT_TRUE(entry.IsEditing());
+  EXPECT_TRUE(mDelegate.mHostLog.empty());
+  EXPECT_EQ(field.GetValue(), before);
+
+  // A real drag closes it and moves the value by all of the drag, the tremor included.
+  mGraphics->OnMouseDrag(230, 20, 0, -26, left);
+  EXPECT_FALSE(entry.IsEditing());
+  mGraphics->OnMouseUp(230, 20, left);
+  EXPECT_EQ(mDelegate.mHostLog, (std::vector<std::string>{"edit 2", "end 2"}));
+  // 28 units up over a field 26 high at gearing 4: 28 / 104 of the range.
+  EXPECT_NEAR(field.GetValue(), before + 28.0 / 104.0, 1e-6);
+  EXPECT_NEAR(mDelegate.GetParam(2)->GetNormalized(), field.GetValue(), 1e-4);
+  // Nothing typed afterwards goes anywhere.
+  Key(kVKReturn);
+  EXPECT_EQ(mDelegate.mHostLog.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// X events of the editor's window in the editor's own terms, before any of the window's state
+// applies: kind, position, button, wheel step, buttons and keys held, crossings of the pointer.
+#include "platform/graphics/X11EventTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace
+{
+
+XEvent ButtonEvent(int type, unsigned button, unsigned state, int x = 12, int y = 34, Time time = 1000)
+{
+  XEvent event{};
+  event.xbutton.type = type;
+  event.xbutton.button = button;
+  event.xbutton.state = state;
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  event.xbutton.time = time;
+  return event;
+}
+
+XEvent MotionEvent(unsigned state, int x, int y)
+{
+  XEvent event{};
+  event.xmotion.type = MotionNotify;
+  event.xmotion.state = state;
+  event.xmotion.x = x;
+  event.xmotion.y = y;
+  event.xmotion.time = 2000;
+  return event;
+}
+
+XEvent CrossingEvent(int type, int mode)
+{
+  XEvent event{};
+  event.xcrossing.type = type;
+  event.xcrossing.mode = mode;
+  event.xcrossing.x = 5;
+  event.xcrossing.y = 6;
+  return event;
+}
+
+std::string Mods(const IMouseMod& mod)
+{
+  std::string text;
+  const std::pair<bool, char> keys[] = {{mod.L, 'L'}, {mod.R, 'R'}, {mod.S, 'S'}, {mod.C, 'C'}, {mod.A, 'A'}};
+  for (const auto& [held, name] : keys)
+    if (held) text += name;
+  return text;
+}
+
+TEST(X11EventTranslation, ButtonsWheelAndMotion)
+{
+  using Kind = X11Event::Kind;
+  struct Case
+  {
+    const char* what;
+    XEvent event;
+    Kind kind;
+    int button;
+    float wheel;
+    bool leftHeld, rightHeld;
+    const char* mods;
+  };
+  const Case cases[] = {
+      {"left press with shift", ButtonEvent(ButtonPress, Button1, ShiftMask), Kind::kButtonPress, 1, 0.f,
+       false, false, "LS"},
+      {"right press while the left is held", ButtonEvent(ButtonPress, Button3, Button1Mask | ControlMask),
+       Kind::kButtonPress, 3, 0.f, true, false, "RC"},
+      {"left release", ButtonEvent(ButtonRelease, Button1, Button1Mask | Mod1Mask), Kind::kButtonRelease, 1,
+       0.f, true, false, "LA"},
+      {"middle press", ButtonEvent(ButtonPress, Button2, 0), Kind::kButtonPress, 2, 0.f, false, false, ""},
+      {"wheel up", ButtonEvent(ButtonPress, 4, ShiftMask), Kind::kWheel, 0, 1.f, false, false, "S"},
+      {"wheel down", ButtonEvent(ButtonPress, 5, 0), Kind::kWheel, 0, -1.f, false, false, ""},
+      {"wheel left", ButtonEvent(ButtonPress, 6, 0), Kind::kWheel, 0, -1.f, false, false, ""},
+      {"wheel right", ButtonEvent(ButtonPress, 7, 0), Kind::kWheel, 0, 1.f, false, false, ""},
+      {"a wheel button's release", ButtonEvent(ButtonRelease, 4, 0), Kind::kNone, 0, 0.f, false, false, ""},
+      {"drag motion", MotionEvent(Button1Mask | ShiftMask, 40, 50), Kind::kMotion, 0, 0.f, true, false, "LS"},
+      {"plain motion", MotionEvent(0, 40, 50), Kind::kMotion, 0, 0.f, false, false, ""},
+      {"right drag", MotionEvent(Button3Mask, 40, 50), Kind::kMotion, 0, 0.f, false, true, "R"},
+  };
+  for (const Case& c : cases)
+  {
+    const X11Event out = TranslateEvent(c.event);
+    EXPECT_EQ(out.kind, c.kind) << c.what;
+    if (out.kind == Kind::kNone) continue;
+    EXPECT_EQ(out.button, c.button) << c.what;
+    EXPECT_EQ(out.wheelDelta, c.wheel) << c.what;
+    EXPECT_EQ(out.leftHeld, c.leftHeld) << c.what;
+    EXPECT_EQ(out.rightHeld, c.rightHeld) << c.what;
+    EXPECT_EQ(Mods(out.mod), c.mods) << c.what;
+  }
+  const X11Event press = TranslateEvent(ButtonEvent(ButtonPress, Button1, 0, -7, 900, 123456));
+  EXPECT_EQ(press.x, -7); // outside the window, as a grabbed pointer reports it
+  EXPECT_EQ(press.y, 900);
+  EXPECT_EQ(press.time, 123456u);
+}
+
+TEST(X11EventTranslation, CrossingsExposuresAndTheWindowsOwnEvents)
+{
+  using Kind = X11Event::Kind;
+  const X11Event enter = TranslateEvent(CrossingEvent(EnterNotify, NotifyNormal));
+  EXPECT_EQ(enter.kind, Kind::kEnter);
+  EXPECT_TRUE(enter.pointerCrossing);
+  EXPECT_EQ(enter.x, 5);
+  const X11Event grabbed = TranslateEvent(CrossingEvent(LeaveNotify, NotifyGrab));
+  EXPECT_EQ(grabbed.kind, Kind::kLeave);
+  EXPECT_FALSE(grabbed.pointerCrossing);
+  EXPECT_TRUE(TranslateEvent(CrossingEvent(LeaveNotify, NotifyNormal)).pointerCrossing);
+
+  XEvent expose{};
+  expose.xexpose.type = Expose;
+  expose.xexpose.x = 10;
+  expose.xexpose.y = 20;
+  expose.xexpose.width = 30;
+  expose.xexpose.height = 40;
+  const X11Event exposed = TranslateEvent(expose);
+  EXPECT_EQ(exposed.kind, Kind::kExpose);
+  EXPECT_EQ((std::array<int, 4>{exposed.x, exposed.y, exposed.width, exposed.height}),
+            (std::array<int, 4>{10, 20, 30, 40}));
+
+  XEvent configure{};
+  configure.xconfigure.type = ConfigureNotify;
+  configure.xconfigure.width = 840;
+  configure.xconfigure.height = 800;
+  const X11Event configured = TranslateEvent(configure);
+  EXPECT_EQ(configured.kind, Kind::kConfigure);
+  EXPECT_EQ(configured.width, 840);
+  EXPECT_EQ(configured.height, 800);
+
+  XEvent destroy{};
+  destroy.type = DestroyNotify;
+  EXPECT_EQ(TranslateEvent(destroy).kind, Kind::kDestroy);
+  XEvent property{};
+  property.type = PropertyNotify;
+  EXPECT_EQ(TranslateEvent(property).kind, Kind::kNone);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// The editor host's button held across actions: press, move and release as separate steps.
+#include "tools/EditorHost.h"
+
+#include "tools/XTestInput.h"
+
+#include <cmath>
+
+namespace corvelhost
+{
+
+namespace
+{
+constexpr unsigned kLeftButton = 1;
+} // namespace
+
+bool EditorHost::Press(double x, double y, std::string& error)
+{
+  if (!BeginPointerAction(x, y, kNoModifier, error)) return false;
+  XTestInput(mDisplay).Button(kLeftButton, true);
+  Settle();
+  return true;
+}
+
+bool EditorHost::MoveBy(double dx, double dy, std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  if (!std::isfinite(dx) || !std::isfinite(dy))
+  {
+    error = "the movement is not a number";
+    return false;
+  }
+  XTestInput(mDisplay).MoveBy(ToPixels(dx), ToPixels(dy));
+  Settle();
+  return true;
+}
+
+bool EditorHost::Release(std::string& error)
+{
+  if (!mDisplay)
+  {
+    error = "no X display is open";
+    return false;
+  }
+  XTestInput(mDisplay).Button(kLeftButton, false);
+  Settle();
+  return true;
+}
+
+} // namespace corvelhost
