@@ -8,6 +8,7 @@
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/RecordingOpener.h"
 
 #include <chrono>
 #include <filesystem>
@@ -107,50 +108,7 @@ inline const std::string& SharedTestArtwork()
   return folder.Path();
 }
 
-// A stand-in xdg-open first on PATH that appends one line per call: its arguments joined by "|".
-class RecordingOpener
-{
-public:
-  RecordingOpener()
-  {
-    mLog = mFolder.Path() + "/calls.txt";
-    const std::string script = mFolder.Path() + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nIFS='|'\nprintf '%s\\n' \"$*\" >> \"" << mLog << "\"\n";
-    chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    mOldPath = path ? path : "";
-    setenv("PATH", (mFolder.Path() + ":" + mOldPath).c_str(), 1);
-  }
-  ~RecordingOpener() { setenv("PATH", mOldPath.c_str(), 1); }
-  RecordingOpener(const RecordingOpener&) = delete;
-  RecordingOpener& operator=(const RecordingOpener&) = delete;
-
-  // The calls so far, once at least `count` have arrived (or after five seconds).
-  std::vector<std::string> WaitForCalls(size_t count = 1) const
-  {
-    std::vector<std::string> calls;
-    for (int i = 0; i < 500; ++i)
-    {
-      calls = Calls();
-      if (calls.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return calls;
-  }
-  std::vector<std::string> Calls() const
-  {
-    std::vector<std::string> calls;
-    std::ifstream in(mLog);
-    for (std::string line; std::getline(in, line);)
-      calls.push_back(line);
-    return calls;
-  }
-
-private:
-  TempFolder mFolder;
-  std::string mLog;
-  std::string mOldPath;
-};
+using corveltest::RecordingOpener;
 
 struct PlugDeleter
 {

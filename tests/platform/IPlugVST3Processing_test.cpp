@@ -1,6 +1,7 @@
 // The plug-in base's processing side in-process: the blocks a plug-in receives, parameter changes
 // before the block, the host bypass, the latency setter and the idle steps that stand in for a run
-// loop the host does not lend.
+// loop the host does not lend; values from process() on their way to an open editor, and the
+// editor's gestures as the host hears them.
 #include "platform/framework/IPlugVST3.h"
 #include "tests/support/FakeEditorUI.h"
 #include "tools/ComponentHandler.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -423,6 +426,133 @@ TEST_F(BaseProcessing, AnAttachedEditorOpensClosesAndShowsValues)
   EXPECT_EQ(mPlug->mUICloses, 1);
   mPlug->DetachUI();
   EXPECT_EQ(mPlug->mUICloses, 1);
+}
+
+// One block of silence carrying the changes (one point each), as a host's audio thread sends it.
+void ProcessWith(DoublingPlugin& plug, const std::vector<std::pair<vst3::ParamID, double>>& values)
+{
+  corvelhost::ParameterChanges changes;
+  for (const auto& [id, value] : values)
+    changes.Add(id, 0, value);
+  Buffers<float> buffers(2, 16);
+  vst3::ProcessData data = buffers.Data(16, &changes);
+  ASSERT_EQ(plug.Processor()->process(&data), vst3::kResultOk);
+}
+
+// The value each parameter was last shown with.
+std::map<int, double> LastShown(const FakeEditorUI& ui)
+{
+  std::map<int, double> shown;
+  for (const FakeEditorUI::SentValue& sent : ui.mSent)
+  {
+    EXPECT_TRUE(sent.normalized);
+    shown[sent.paramIdx] = sent.value;
+  }
+  return shown;
+}
+
+TEST_F(BaseProcessing, ValuesFromProcessReachTheOpenEditorAtTheNextIdleStepOnly)
+{
+  Setup(16, vst3::kSample32);
+  // Before the editor opens nothing is kept for it: the opening shows the values as they are.
+  ProcessWith(*mPlug, {{0, 0.9}});
+  FakeEditorUI ui;
+  mPlug->AttachUI(&ui);
+  mPlug->OnIdleTick();
+  EXPECT_TRUE(ui.mSent.empty());
+
+  mHandler.Clear();
+  ProcessWith(*mPlug, {{0, 0.8}, {1, 1.0}});
+  EXPECT_TRUE(ui.mSent.empty()) << "the audio thread touched the editor";
+  mPlug->OnIdleTick();
+  EXPECT_EQ(LastShown(ui), (std::map<int, double>{{0, 0.8}, {1, 1.0}}));
+  EXPECT_EQ(ui.mSent.size(), 2u);
+  // Shown, not reported back: the host set them.
+  EXPECT_TRUE(mHandler.Edits().empty());
+  ui.mSent.clear();
+  mPlug->OnIdleTick();
+  EXPECT_TRUE(ui.mSent.empty()) << "each value is shown once";
+
+  // Values processed while the editor is closed do not reach the next one.
+  mPlug->DetachUI();
+  ProcessWith(*mPlug, {{0, 0.1}});
+  FakeEditorUI next;
+  mPlug->AttachUI(&next);
+  mPlug->OnIdleTick();
+  EXPECT_TRUE(next.mSent.empty());
+  mPlug->DetachUI();
+}
+
+TEST_F(BaseProcessing, BlocksThatOutrunTheIdleStepsStillLeaveEveryLastValueShown)
+{
+  Setup(16, vst3::kSample32);
+  FakeEditorUI ui;
+  mPlug->AttachUI(&ui);
+  // One change of "Mode", then far more blocks of "Level" than the queue holds before the editor's
+  // next idle step: "Mode"'s value was pushed out of the queue, and still shows.
+  ProcessWith(*mPlug, {{1, 0.5}});
+  for (int block = 1; block <= 2000; ++block)
+    ProcessWith(*mPlug, {{0, block / 2000.0}});
+  mPlug->OnIdleTick();
+  EXPECT_EQ(LastShown(ui), (std::map<int, double>{{0, 1.0}, {1, 0.5}}));
+  mPlug->DetachUI();
+}
+
+TEST_F(BaseProcessing, AnEditorsGestureReachesTheHostAsOneBeginItsValuesAndOneEnd)
+{
+  struct Step
+  {
+    enum
+    {
+      kBegin,
+      kValue,
+      kEnd
+    } what;
+    int paramIdx;
+  };
+  struct Case
+  {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"a drag",
+       {{Step::kBegin, 0}, {Step::kValue, 0}, {Step::kValue, 0}, {Step::kEnd, 0}},
+       {"begin 0", "perform 0", "perform 0", "end 0"}},
+      {"a gesture without a value", {{Step::kBegin, 0}, {Step::kEnd, 0}}, {"begin 0", "end 0"}},
+      {"a value outside any gesture", {{Step::kValue, 1}}, {"begin 1", "perform 1", "end 1"}},
+      {"nested gestures of one parameter",
+       {{Step::kBegin, 0},
+        {Step::kBegin, 0},
+        {Step::kValue, 0},
+        {Step::kEnd, 0},
+        {Step::kValue, 0},
+        {Step::kEnd, 0}},
+       {"begin 0", "perform 0", "perform 0", "end 0"}},
+      {"gestures of two parameters at once",
+       {{Step::kBegin, 0}, {Step::kBegin, 1}, {Step::kValue, 1}, {Step::kEnd, 0}, {Step::kEnd, 1}},
+       {"begin 0", "begin 1", "perform 1", "end 0", "end 1"}},
+      {"an end without a begin, and parameters that do not exist",
+       {{Step::kEnd, 0}, {Step::kBegin, 7}, {Step::kEnd, 7}, {Step::kBegin, -1}},
+       {}},
+  };
+  const char* kinds[] = {"begin ", "perform ", "end "};
+  for (const Case& c : cases)
+  {
+    mHandler.Clear();
+    for (const Step& step : c.steps)
+      if (step.what == Step::kBegin)
+        mPlug->BeginInformHostOfParamChangeFromUI(step.paramIdx);
+      else if (step.what == Step::kEnd)
+        mPlug->EndInformHostOfParamChangeFromUI(step.paramIdx);
+      else
+        mPlug->SetParameterValueFromUI(step.paramIdx, 0.5, false);
+    std::vector<std::string> heard;
+    for (const corvelhost::ComponentHandler::Edit& edit : mHandler.Edits())
+      heard.push_back(kinds[edit.kind] + std::to_string(edit.id));
+    EXPECT_EQ(heard, c.heard) << c.what;
+  }
 }
 
 } // namespace

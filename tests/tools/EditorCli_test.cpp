@@ -4,6 +4,7 @@
 // display or with a bad command line.
 #include "tests/support/HostProcess.h"
 #include "tests/support/RecordingOpener.h"
+#include "tests/support/TempDataHome.h"
 #include "tests/support/XvfbDisplay.h"
 #include "tools/WindowImage.h"
 
@@ -81,26 +82,6 @@ TEST_F(CorvelHostEditor, OpensTheBundlesEditorAtTheScaleAndWritesItsSnapshot)
   rmdir(snapshot);
 }
 
-// A private folder under the system's temporary folder, removed with the object.
-class TempFolder
-{
-public:
-  TempFolder()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvel-editor-XXXXXX").string();
-    if (mkdtemp(pattern.data())) mPath = pattern;
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
-  }
-  std::filesystem::path Path() const { return mPath; }
-
-private:
-  std::string mPath;
-};
-
 std::vector<std::string> Lines(const std::string& text)
 {
   std::vector<std::string> lines;
@@ -122,7 +103,7 @@ int KnobDifference(const corvelhost::WindowImage& a, const corvelhost::WindowIma
 
 TEST_F(CorvelHostEditor, AutomationThroughTheAudioThreadShowsOnTheKnob)
 {
-  TempFolder folder;
+  corveltest::TempDataHome folder;
   struct Run
   {
     std::vector<std::string> options;
@@ -174,8 +155,7 @@ TEST_F(CorvelHostEditor, AnAutomatedParameterMustExist)
 
 TEST_F(CorvelHostEditor, TheManualOpensByItsAbsolutePathWhenTheBundleWasGivenByARelativeOne)
 {
-  TempFolder folder;
-  corveltest::RecordingOpener opener(folder.Path() / "bin");
+  corveltest::RecordingOpener opener;
   const std::filesystem::path bundle = std::filesystem::canonical(CORVEL_BUNDLE_PATH);
   const std::filesystem::path relative = std::filesystem::relative(bundle, std::filesystem::current_path());
   ASSERT_TRUE(relative.is_relative());
