@@ -53,7 +53,7 @@ IGraphics::IGraphics(IEditorDelegate& delegate, int w, int h, int fps, float sca
 
 IGraphics::~IGraphics()
 {
-  // A press under way when the editor goes still ends its gesture for the host.
+  // A press still under way when the editor goes ends its gesture for the host.
   ReleaseMouseCapture();
   // Controls go before the surfaces they might still refer to.
   mMessageBoxControl.reset();

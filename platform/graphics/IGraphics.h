@@ -252,8 +252,8 @@ public:
   // Gestures: a press that reaches a control holds a gesture of each parameter the control is
   // bound to, from the press to its release (the delegate's Begin- and
   // EndInformHostOfParamChangeFromUI), so that a drag reaches the host as one gesture. A wheel step
-  // is a gesture of its own. A press that a control's own press opened a text entry with (the
-  // second press of a double click) and that then drags cancels the entry: the drag wins.
+  // is a gesture of its own. When the press opened a text entry (the second press of a double
+  // click on a value field) and then drags, the drag cancels the entry: the drag wins.
 
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);
