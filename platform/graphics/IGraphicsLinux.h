@@ -38,6 +38,11 @@ public:
   // The editor's X window (0 while closed).
   unsigned long GetWindowId() const;
 
+  // One translated event of the window: the dispatch keeps the pointer's state (buttons held,
+  // double clicks, the locked pointer) and calls the graphics context's event handlers, where
+  // gestures begin and end. Tests play events through it without an X server.
+  void DispatchEvent(const X11Event& event);
+
 protected:
   void OnWantsKeyboardFocus() override;
 
@@ -45,11 +50,8 @@ private:
   struct X11Window;
   // Reads and handles every event the connection holds, then shows what is due.
   void ProcessEvents();
-  // Each event of the window is translated (X11EventTranslation), then dispatched: the dispatch
-  // keeps the pointer's state (buttons held, double clicks, the locked pointer) and calls the
-  // graphics context's event handlers, where gestures begin and end.
+  // Each event of the window is translated (X11EventTranslation), then dispatched.
   void HandleEvent(const union _XEvent& event);
-  void DispatchEvent(const X11Event& event);
   void DispatchButtonPress(const X11Event& press);
   void DispatchButtonRelease(const X11Event& release);
   void DispatchMotion(const X11Event& motion);

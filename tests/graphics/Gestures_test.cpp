@@ -2,9 +2,12 @@
 // control's parameters until the release (or until the press ends without one: the editor closes,
 // a modal box takes over, another button is pressed), a wheel step, a choice from a value menu and a
 // typed value are gestures of their own; and a drag that follows the double click that opened a text
-// entry cancels the entry instead of changing the value under it.
+// entry cancels the entry instead of changing the value under it. Last, the X11 window's dispatch
+// of translated events: presses, drags, double clicks and a release that never came.
+#include "platform/graphics/IGraphicsLinux.h"
 #include "platform/graphics/IKnobControlBase.h"
 #include "platform/graphics/ITextEntryControl.h"
+#include "platform/graphics/X11EventTranslation.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +204,69 @@ TEST_F(Gestures, ADragAfterTheDoubleClickThatOpenedAnEntryCancelsIt)
   // Nothing typed afterwards goes anywhere.
   Key(kVKReturn);
   EXPECT_EQ(mDelegate.mHostLog.size(), 2u);
+}
+
+// Events as the X11 translation gives them, in device pixels (the window at scale 2 here).
+X11Event Pointer(X11Event::Kind kind, int x, int y, unsigned long time = 0, bool leftHeld = false)
+{
+  X11Event event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.time = time;
+  event.button = kind == X11Event::Kind::kButtonPress || kind == X11Event::Kind::kButtonRelease ? 1 : 0;
+  event.leftHeld = leftHeld;
+  event.mod = IMouseMod(event.button == 1 || leftHeld);
+  return event;
+}
+
+TEST(X11Dispatch, PressesDragsDoubleClicksAndALostReleaseReachTheGraphicsContext)
+{
+  using Kind = X11Event::Kind;
+  FakeDelegate delegate;
+  IGraphicsLinux g(delegate, 420, 400, 60, 2.f); // no window: the events are played
+  g.AttachTextEntryControl();
+  g.AttachControl(new PromptingKnob(IRECT(10, 10, 70, 70), 0));
+  g.AttachControl(new PromptingKnob(IRECT(200, 10, 268, 36), 2));
+  struct Case
+  {
+    const char* what;
+    std::vector<X11Event> events;
+    std::vector<std::string> heard;
+    bool entryOpen;
+  };
+  const Case cases[] = {
+      {"a drag",
+       {Pointer(Kind::kButtonPress, 80, 80, 1000), Pointer(Kind::kMotion, 80, 60, 0, true),
+        Pointer(Kind::kButtonRelease, 80, 60, 1100, true)},
+       {"begin 0", "edit 0", "end 0"},
+       false},
+      {"a release that never came: the next movement without the button ends the press",
+       {Pointer(Kind::kButtonPress, 80, 80, 5000), Pointer(Kind::kMotion, 80, 60, 0, true),
+        Pointer(Kind::kMotion, 80, 40, 0, false), Pointer(Kind::kMotion, 80, 20, 0, false)},
+       {"begin 0", "edit 0", "end 0"},
+       false},
+      {"two presses in time: the second is a double click and opens the entry",
+       {Pointer(Kind::kButtonPress, 460, 40, 9000), Pointer(Kind::kButtonRelease, 460, 40, 9050, true),
+        Pointer(Kind::kButtonPress, 462, 41, 9300), Pointer(Kind::kButtonRelease, 462, 41, 9350, true)},
+       {"begin 2", "end 2", "begin 2", "end 2"},
+       true},
+      {"two presses too far apart in time: two clicks",
+       {Pointer(Kind::kButtonPress, 460, 40, 20000), Pointer(Kind::kButtonRelease, 460, 40, 20050, true),
+        Pointer(Kind::kButtonPress, 460, 40, 20500), Pointer(Kind::kButtonRelease, 460, 40, 20550, true)},
+       {"begin 2", "end 2", "begin 2", "end 2"},
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    delegate.mHostLog.clear();
+    for (const X11Event& event : c.events)
+      g.DispatchEvent(event);
+    EXPECT_EQ(delegate.mHostLog, c.heard) << c.what;
+    EXPECT_EQ(g.GetTextEntryControl()->IsEditing(), c.entryOpen) << c.what;
+    EXPECT_FALSE(g.IsMouseCaptured()) << c.what;
+    g.GetTextEntryControl()->Cancel();
+  }
 }
 
 } // namespace
