@@ -9,9 +9,10 @@
 // have been some parameter's last one, so the consumer then takes every parameter's current value
 // from where the producer stored it, and the last value of each parameter still wins.
 //
-// Each slot is guarded by a sequence number (a per-slot seqlock): the producer marks a slot as
-// being written, fills it and marks it written for its position; the consumer accepts a slot only
-// when the mark before and after reading it is the written mark of the position it expects.
+// Each slot is guarded by a sequence number (a per-slot seqlock without fences): the producer marks a
+// slot as being written, fills it (release stores) and marks it written for its position; the
+// consumer reads the contents with acquire loads and accepts a slot only when the mark before and
+// after reading it is the written mark of the position it expects.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -35,10 +36,10 @@ public:
     const uint64_t position = mWritePosition.load(std::memory_order_relaxed);
     Slot& slot = mSlots[position % Capacity];
     slot.sequence.store(WritingMark(position), std::memory_order_relaxed);
-    // The mark is visible before any of the new contents (the consumer then rejects the slot).
-    std::atomic_thread_fence(std::memory_order_release);
-    slot.paramIdx.store(paramIdx, std::memory_order_relaxed);
-    slot.value.store(value, std::memory_order_relaxed);
+    // Released: a consumer that reads either of the new contents also sees the mark above (and
+    // rejects the slot).
+    slot.paramIdx.store(paramIdx, std::memory_order_release);
+    slot.value.store(value, std::memory_order_release);
     slot.sequence.store(WrittenMark(position), std::memory_order_release);
     mWritePosition.store(position + 1, std::memory_order_release);
   }
@@ -66,9 +67,8 @@ public:
         mLost = true;
         continue;
       }
-      Change read{slot.paramIdx.load(std::memory_order_relaxed), slot.value.load(std::memory_order_relaxed)};
-      // The contents are read before the mark is checked again.
-      std::atomic_thread_fence(std::memory_order_acquire);
+      // Acquired: the mark is checked again only after the contents were read.
+      Change read{slot.paramIdx.load(std::memory_order_acquire), slot.value.load(std::memory_order_acquire)};
       if (slot.sequence.load(std::memory_order_relaxed) != before) continue; // overwritten while read
       ++mReadPosition;
       change = read;
