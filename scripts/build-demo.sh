@@ -14,7 +14,7 @@ if ! cmake --preset "$preset" >"$log" 2>&1; then
 fi
 echo "Building the bundle and the host tool ..."
 set +e
-cmake --build --preset "$preset" -j "$jobs" --target corvel_bundle corvel-host 2>&1 |
+cmake --build --preset "$preset" -j "$jobs" --target corvel_demo 2>&1 |
   tee "$log" | grep --line-buffered -E '^\[ *[0-9]+%\] Built target '
 status=${PIPESTATUS[0]}
 set -e
