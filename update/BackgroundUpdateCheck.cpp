@@ -2,6 +2,8 @@
 
 #include "update/OwnModulePin.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +43,30 @@ void Publish(UpdateCheckTicket ticket, const UpdateCheckOutcome& outcome)
   gUpdateAvailable.store(outcome.result == kUpdateCheckUpdateAvailable, std::memory_order_relaxed);
 }
 
+// At process exit: a worker still inside libcurl must not see the libraries it uses (TLS above all)
+// torn down under it, which happens after the exit handlers. The transfer ends within its bound.
+void WaitForWorkerAtExit()
+{
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kUpdateTransferTimeoutMs + 1000);
+  while (IsUpdateCheckRunning() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Once, before the first worker: libcurl's global set-up, complete before any worker runs, then
+// the exit handler, registered after the set-up so that it runs before the set-up's own clean-up
+// at exit (exit handlers run in reverse order of registration).
+void PrepareForWorkers()
+{
+  static const bool prepared = []
+  {
+    InitUpdateCheckTransfers();
+    std::atexit(WaitForWorkerAtExit);
+    return true;
+  }();
+  (void)prepared;
+}
+
 void RunCheck(CheckRequest request)
 {
   UpdateCheckOutcome outcome;
@@ -63,6 +89,7 @@ UpdateCheckTicket StartBackgroundUpdateCheck(const char* url, const char* localV
   // The worker may outlive the instance that asked and the host's hold on the module.
   if (KeepOwnModuleMapped())
   {
+    PrepareForWorkers();
     try
     {
       std::thread(RunCheck, std::move(request)).detach();

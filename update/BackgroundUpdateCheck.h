@@ -9,6 +9,10 @@
 // and the module's host can go while a check runs without waiting for it: before the first worker
 // starts, the module that holds this code is made to stay mapped until the process ends (a host's
 // dlclose then leaves it in place), and the slot outlives every instance.
+//
+// Before the first worker, too, libcurl's global set-up is made on the calling thread (a few
+// milliseconds, once per process) and an exit handler is registered that lets a running worker
+// finish (within the transfer's bound) before the process tears its libraries down.
 #include "update/UpdateCheck.h"
 
 #include <cstdint>

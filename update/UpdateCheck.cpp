@@ -96,15 +96,13 @@ CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& res
     if (code != CURLE_OK) return code;
   return CURLE_OK;
 }
+} // namespace
 
-// libcurl's global set-up, made once per process and never undone: a look-up thread left behind by
-// an earlier transfer may still be running, and the set-up must not be torn down under it.
-void InitTransferLibraryOnce()
+void InitUpdateCheckTransfers()
 {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_ALL);
   (void)code; // on failure curl_easy_init tries again, and without it there is no handle
 }
-} // namespace
 
 void MapProductName(const char* name, char* mapped)
 {
@@ -166,7 +164,7 @@ int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorTex
 {
   UpdateCheckResponse response;
   int32_t result = kUpdateCheckNoClient;
-  InitTransferLibraryOnce();
+  InitUpdateCheckTransfers();
   if (CURL* curl = curl_easy_init())
   {
     CURLcode code = ConfigureTransfer(curl, url, response);

@@ -69,10 +69,14 @@ const char* UpdateCheckResultText(int32_t result);
 // response. Past kUpdateAnswerLimitBytes it keeps what fits, marks the response capped and stops
 // the transfer.
 size_t AppendResponseData(char* data, size_t size, size_t count, void* response);
+// libcurl's global set-up (TLS library included), made by the first call in the process and never
+// undone: a look-up thread that an earlier transfer left behind may still be running, and the
+// set-up must not be torn down under it. Takes a few milliseconds once.
+void InitUpdateCheckTransfers();
 // Asks the service at url and compares its answer with localVersion, on the calling thread, for
 // at most kUpdateTransferTimeoutMs; errorText (kUpdateCheckTextSize) and errorCode receive the
-// library's text and code for the transfer. Returns an EUpdateCheckResult. Any thread; libcurl's
-// global set-up is made once per process, by the first call.
+// library's text and code for the transfer. Returns an EUpdateCheckResult. Any thread; makes
+// libcurl's global set-up when it has not been made.
 int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode);
 
 // The plug-in's side of a check, on the main thread. RequestUpdateCheck resets the diagnostics of

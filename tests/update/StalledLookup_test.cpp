@@ -117,7 +117,6 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
       << "the automatic check never looked the service's name up";
   const Clock::time_point stalled = Clock::now();
   mTicks = 0;
-  mLongestTurn = {};
 
   // "Check for update ..." in the second instance while the look-up stalls: it waits for the
   // running check instead of starting another.
@@ -138,6 +137,8 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
   // thread would have let none of them run).
   EXPECT_GE(mTicks, 20) << "over " << Milliseconds(pending) << " ms";
 
+  // The longest turn includes the one that started the check, where libcurl's global set-up is made
+  // (once per process).
   RecordProperty("pending_ms", static_cast<int>(Milliseconds(pending)));
   RecordProperty("idle_ticks_while_pending", mTicks);
   RecordProperty(
