@@ -116,7 +116,9 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
   ASSERT_TRUE(Until([&] { return StalledLookup::Lookups() == lookups + 1; }, [&] { Turn(); }, kDeadline))
       << "the automatic check never looked the service's name up";
   const Clock::time_point stalled = Clock::now();
+  const Clock::duration startingTurn = mLongestTurn; // libcurl's global set-up, once per process
   mTicks = 0;
+  mLongestTurn = {};
 
   // "Check for update ..." in the second instance while the look-up stalls: it waits for the
   // running check instead of starting another.
@@ -131,21 +133,31 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
   EXPECT_EQ(StalledLookup::Lookups(), lookups + 1);
   EXPECT_EQ(StalledLookup::TransfersEnded(), transfers + 1);
   EXPECT_FALSE(gUpdateAvailable);
-  for (Instance& instance : mInstances)
-    EXPECT_EQ(instance.ui.GetControlValue(kUpdateIconIdx), 0.0);
+  // Each icon goes out at its instance's next tick.
+  EXPECT_TRUE(Until(
+      [&]
+      {
+        return mInstances[0].ui.GetControlValue(kUpdateIconIdx) == 0.0 &&
+               mInstances[1].ui.GetControlValue(kUpdateIconIdx) == 0.0;
+      },
+      [&] { Turn(); }, kDeadline))
+      << "an update icon stayed lit";
   // Both idle timers kept firing while the look-up stalled (every 20 ms; a check on the main
   // thread would have let none of them run).
   EXPECT_GE(mTicks, 20) << "over " << Milliseconds(pending) << " ms";
 
-  // The longest turn includes the one that started the check, where libcurl's global set-up is made
-  // (once per process).
+  // How long the main thread was held at most: in the turns up to the start of the look-up (the
+  // turn that started the check makes libcurl's global set-up, once per process), and while the
+  // look-up stalled.
+  const auto us = [](Clock::duration d)
+  { return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); };
   RecordProperty("pending_ms", static_cast<int>(Milliseconds(pending)));
   RecordProperty("idle_ticks_while_pending", mTicks);
-  RecordProperty(
-      "longest_main_thread_turn_us",
-      static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(mLongestTurn).count()));
+  RecordProperty("longest_turn_until_lookup_us", us(startingTurn));
+  RecordProperty("longest_turn_while_pending_us", us(mLongestTurn));
   std::cout << "look-up stalled for " << Milliseconds(pending) << " ms: " << mTicks
-            << " idle ticks, longest main-thread turn " << Milliseconds(mLongestTurn) << " ms\n";
+            << " idle ticks; longest main-thread turn " << Milliseconds(startingTurn)
+            << " ms until the look-up started, " << Milliseconds(mLongestTurn) << " ms while it stalled\n";
 }
 
 // The bundle's editor in a window of the private X server, as a DAW shows it.
