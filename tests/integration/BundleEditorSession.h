@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -143,6 +144,17 @@ public:
     ASSERT_TRUE(mEditor->Key(text, error)) << error;
   }
   void Idle(int ticks) { mEditor->Idle(ticks); }
+  // Idle ticks until done() holds; false when it did not within the timeout.
+  template <class Done> bool IdleUntil(Done done, std::chrono::milliseconds timeout)
+  {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      mEditor->Idle(1);
+    }
+    return true;
+  }
 
   // Opens the plug-in menu and chooses an item (and, in its submenu, the entry that many Down
   // presses away from the first).
