@@ -27,18 +27,6 @@ namespace
 
 class EditorFollowsHost : public BundleEditorTest
 {
-protected:
-  // Lets the editor run (idle steps) until the condition holds; false after ten seconds.
-  bool IdleUntil(const std::function<bool()>& done)
-  {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done())
-    {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      S().Idle(1);
-    }
-    return true;
-  }
 };
 
 // The lines of one parameter as "begin", "edit" and "end".
@@ -106,13 +94,14 @@ TEST_F(EditorFollowsHost, AutomationThroughProcessReachesTheControlsAndTheNextGe
   ASSERT_TRUE(audio.WaitUntilProcessed(10s)) << "the audio thread processed no block";
   EXPECT_EQ(S().Controller()->getParamNormalized(kSlope), 1.0);
   EXPECT_EQ(S().Controller()->getParamNormalized(kDAMode), 1.0);
-  EXPECT_TRUE(IdleUntil(
+  EXPECT_TRUE(S().IdleUntil(
       [&]
       {
         const corvelhost::WindowImage now = S().QuietSnapshot();
         return DifferingIn(automated, now, kSlopeKnobRect) == 0 &&
                DifferingIn(automated, now, kFilterModeRect) == 0;
-      }))
+      },
+      10s))
       << "the editor never showed \"Slope\" at 100 and \"Filter Mode\" at ZD";
   // The host set them: it hears nothing back.
   EXPECT_TRUE(BundleEditorSession::Edits(S().TakeLines(), "Slope").empty());
