@@ -177,7 +177,7 @@ bool EditorActionList::Run(EditorHost& editor, std::string& error) const
       done = editor.Key(action.text, error);
       break;
     case EditorAction::kIdle:
-      editor.Idle(static_cast<int>(n[0]));
+      done = editor.Idle(static_cast<int>(n[0]), error);
       break;
     }
     if (!done) return false;

@@ -397,14 +397,16 @@ void IGraphicsLinux::HandleEvent(const XEvent& event)
     x.leftDown = x.leftDown || left;
     x.rightDown = x.rightDown || right;
     const IMouseMod mod = ModFromState(b.state, left, right);
-    const bool isDouble = left && !x.lastPressWasDouble && b.time - x.lastPressTime <= kDoubleClickTimeMs &&
+    const Time pressTime = mPressClock ? mPressClock() : b.time;
+    const bool isDouble = left && !x.lastPressWasDouble &&
+                          pressTime - x.lastPressTime <= kDoubleClickTimeMs &&
                           std::abs(b.x - x.lastPressX) <= kDoubleClickDistancePx &&
                           std::abs(b.y - x.lastPressY) <= kDoubleClickDistancePx;
     if (left)
     {
       // A third press starts counting anew.
       x.lastPressWasDouble = isDouble;
-      x.lastPressTime = b.time;
+      x.lastPressTime = pressTime;
       x.lastPressX = b.x;
       x.lastPressY = b.y;
     }

@@ -70,7 +70,11 @@ TEST_F(AboutText, ListsTheBuildFormatHostAndTimingOfTheInstance)
   EXPECT_EQ(lines[0], "Manufacturer: Orvanta");
   EXPECT_EQ(lines[1], "Plugin name: CorvelV2");
   EXPECT_EQ(lines[2], "Version: 2.3.12");
-  EXPECT_EQ(lines[3], "Build date: " __DATE__);
+  // The compiler's date and time of the product's build (not of this test's: they differ across
+  // midnight in an incremental build).
+  EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
+      "Build date: (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] [0-9]{4}"))(lines[3]))
+      << lines[3];
   EXPECT_TRUE(testing::Matches(testing::MatchesRegex("Build time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"))(lines[4]))
       << lines[4];
   EXPECT_EQ(lines[5], "");

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace graphicstest;
@@ -54,6 +56,27 @@ private:
   std::string mLog;
   std::string mOldPath;
 };
+
+// Collects every child process of this program once it has ended; false when one still runs after
+// ten seconds.
+bool CollectChildren()
+{
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;)
+  {
+    const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+    if (pid < 0) return errno == ECHILD;
+    if (pid == 0 && std::chrono::steady_clock::now() >= end) return false;
+    if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Whether this program has a child process, running or ended and not yet collected.
+bool HasChildProcess()
+{
+  errno = 0;
+  return !(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
+}
 } // namespace
 
 TEST(OpenURL, TheAddressReachesTheOpenerAsOneUntouchedArgument)
@@ -75,10 +98,12 @@ TEST(OpenURL, EmptyAddressesAndOptionLikeTextsAreRefused)
   StubOpener opener;
   FakeDelegate delegate;
   auto g = MakeGraphics(delegate);
+  ASSERT_TRUE(CollectChildren());
   EXPECT_FALSE(g->OpenURL(""));
   EXPECT_FALSE(g->OpenURL(nullptr));
   EXPECT_FALSE(g->OpenURL("--help"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // No opener was started: not even one that has ended already (it would be a child until collected).
+  EXPECT_FALSE(HasChildProcess());
   EXPECT_FALSE(opener.Ran());
 }
 

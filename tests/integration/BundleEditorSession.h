@@ -142,7 +142,12 @@ public:
     std::string error;
     ASSERT_TRUE(mEditor->Key(text, error)) << error;
   }
-  void Idle(int ticks) { mEditor->Idle(ticks); }
+  // Ticks of the plug-in's timers, counted: the idle timer ticks every 20 ms when it can.
+  void Idle(int ticks)
+  {
+    std::string error;
+    ASSERT_TRUE(mEditor->Idle(ticks, error)) << error;
+  }
 
   // Opens the plug-in menu and chooses an item (and, in its submenu, the entry that many Down
   // presses away from the first).

@@ -195,10 +195,9 @@ TEST_F(BundleEditor, DraggingTheSlopeKnobIsEditedByTheHost)
   ASSERT_FALSE(edits.empty());
   EXPECT_EQ(edits.back(), "62.5");
   EXPECT_DOUBLE_EQ(S().Get(kSlope), 62.5);
-  // A control-click puts it back to its default (after the double-click time: a second press where
-  // the drag began would be the second half of a double click).
-  S().Idle(25);
-  S().Click(kSlopeKnob, kControl);
+  // A control-click puts it back to its default; away from where the drag began, where a second
+  // press would be the second half of a double click.
+  S().Click({kSlopeKnob.x + 10, kSlopeKnob.y}, kControl);
   EXPECT_EQ(Last(BundleEditorSession::Edits(S().TakeLines(), "Slope")), "50");
 }
 

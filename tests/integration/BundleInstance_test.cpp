@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -298,7 +299,7 @@ TEST_F(BundleInstance, AudioIsProcessedIn32And64BitOutOfPlaceAndInPlace)
 TEST_F(BundleInstance, IdleTimerRunsOnTheHostsRunLoopAndGoesWithTheObject)
 {
   EXPECT_EQ(mHost.NumTimers(), 1);
-  mHost.RunFor(std::chrono::milliseconds(60));
+  EXPECT_TRUE(mHost.RunTicks(2, std::chrono::seconds(10))) << "the idle timer did not tick twice";
   mInstance->Terminate();
   EXPECT_EQ(mHost.NumTimers(), 0);
   mInstance.reset();
