@@ -439,10 +439,11 @@ template <class Done> bool EditorHost::PumpUntil(Done done, milliseconds timeout
 
 bool EditorHost::SyncWithView(std::string& error)
 {
-  if (corvelhost::SyncWithView(mDisplay, mHost, kWaitTimeout, [this] { return HandleXEvents(); }))
+  std::string problem;
+  if (corvelhost::SyncWithView(
+          mDisplay, mHost, kWaitTimeout, [this] { return HandleXEvents(); }, &problem))
     return true;
-  error = "the view was still reading the X server's events after " + std::to_string(kWaitTimeout.count()) +
-          " ms";
+  error = "the view did not settle within " + std::to_string(kWaitTimeout.count()) + " ms: " + problem;
   return false;
 }
 

@@ -26,20 +26,31 @@ bool PeersHaveReadEverything(const std::vector<vst3::FileDescriptor>& fds)
 } // namespace
 
 bool SyncWithView(_XDisplay* display, HostApplication& host, std::chrono::milliseconds timeout,
-                  const std::function<int()>& hostEvents)
+                  const std::function<int()>& hostEvents, std::string* problem)
 {
   const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto handleWhatArrived = [&] { return host.PumpDescriptors() + (hostEvents ? hostEvents() : 0); };
+  bool serverReading = false;
   for (int quiet = 0; quiet < kQuietRounds;)
   {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    if (!PeersHaveReadEverything(host.Descriptors()))
+    if (std::chrono::steady_clock::now() >= end)
     {
+      if (problem)
+        *problem = serverReading ? "the X server had not read everything the view sent"
+                                 : "the view kept receiving events from the X server";
+      return false;
+    }
+    // The view reads what arrived meanwhile, so that the server is never stuck writing to it.
+    int handled = handleWhatArrived();
+    serverReading = !PeersHaveReadEverything(host.Descriptors());
+    if (serverReading)
+    {
+      quiet = 0;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       continue;
     }
     if (display) XSync(display, False);
-    int handled = host.PumpDescriptors();
-    if (hostEvents) handled += hostEvents();
+    handled += handleWhatArrived();
     quiet = handled == 0 ? quiet + 1 : 0;
   }
   return true;

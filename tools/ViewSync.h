@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 struct _XDisplay;
 
@@ -19,9 +20,9 @@ namespace corvelhost
 // run loop, XSync on the host's display, call the descriptors' handlers (timers are left alone).
 // Done when two rounds in a row find nothing to read: the server may still be writing out to the
 // view's connection when the reply to the host's XSync arrives. hostEvents, when given, handles the
-// host's own X events in each round and returns how many there were. False when the view was still
-// busy after the timeout.
+// host's own X events in each round and returns how many there were. False, with what never
+// settled in problem, when the view was still busy after the timeout.
 bool SyncWithView(_XDisplay* display, HostApplication& host, std::chrono::milliseconds timeout,
-                  const std::function<int()>& hostEvents = {});
+                  const std::function<int()>& hostEvents = {}, std::string* problem = nullptr);
 
 } // namespace corvelhost

@@ -220,9 +220,10 @@ protected:
   // draws on its frame timer), and what that tick sent has been read too.
   void Settle()
   {
-    ASSERT_TRUE(corvelhost::SyncWithView(mDisplay, mLoop, kWaitTimeout)) << "the view kept reading X events";
+    std::string problem;
+    ASSERT_TRUE(corvelhost::SyncWithView(mDisplay, mLoop, kWaitTimeout, {}, &problem)) << problem;
     ASSERT_TRUE(mLoop.RunTicks(1, kWaitTimeout)) << "the view's timers did not tick";
-    ASSERT_TRUE(corvelhost::SyncWithView(mDisplay, mLoop, kWaitTimeout)) << "the view kept reading X events";
+    ASSERT_TRUE(corvelhost::SyncWithView(mDisplay, mLoop, kWaitTimeout, {}, &problem)) << problem;
   }
 
   // Double clicks timed by the test's clock (mNowMs) instead of the X server's.
