@@ -3,6 +3,7 @@
 #include "core/AboutText.h"
 #include "core/CorvelV2.h"
 #include "tests/support/FakeEditorUI.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
 
@@ -92,17 +93,9 @@ TEST_F(AboutText, ListsTheBuildFormatHostAndTimingOfTheInstance)
 // Processes one silent block with nChannels buffers on each side of the stereo bus.
 void ProcessBlock(vst3::IAudioProcessor* processor, int nChannels)
 {
-  std::vector<double> left(64), right(64);
-  double* buffers[2] = {left.data(), right.data()};
-  vst3::AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = nChannels;
-  inBus.channelBuffers64 = outBus.channelBuffers64 = buffers;
-  vst3::ProcessData data{};
-  data.symbolicSampleSize = vst3::kSample64;
-  data.numSamples = 64;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
+  corveltest::ProcessBuffers<double> silence(nChannels, 64);
+  silence.ProcessInPlace();
+  vst3::ProcessData data = silence.Data(64);
   ASSERT_EQ(processor->process(&data), vst3::kResultOk);
 }
 

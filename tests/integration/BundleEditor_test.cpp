@@ -5,16 +5,14 @@
 // "Save to default" and About; "ZD" greying out its controls; the clip indicator after a loud render.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
+#include "tests/support/ProcessBuffers.h"
+#include "tests/support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <thread>
 
 using namespace bundleeditor;
 using corvelhost::kControl;
@@ -26,42 +24,6 @@ constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
 
 class BundleEditor : public BundleEditorTest
 {
-};
-
-// A stand-in xdg-open first on PATH that appends one line per call: its arguments joined by "|".
-class RecordingOpener
-{
-public:
-  explicit RecordingOpener(const std::filesystem::path& folder) : mLog(folder / "opened.txt")
-  {
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path script = folder / "xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nIFS='|'\nprintf '%s\\n' \"$*\" >> '" << mLog.string() << "'\n";
-    chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    mOldPath = path ? path : "";
-    setenv("PATH", (folder.string() + ":" + mOldPath).c_str(), 1);
-  }
-  ~RecordingOpener() { setenv("PATH", mOldPath.c_str(), 1); }
-
-  // The calls so far, once `count` have arrived (or after five seconds).
-  std::vector<std::string> WaitForCalls(size_t count) const
-  {
-    std::vector<std::string> calls;
-    for (int i = 0; i < 500 && calls.size() < count; ++i)
-    {
-      calls.clear();
-      std::ifstream in(mLog);
-      for (std::string line; std::getline(in, line);)
-        calls.push_back(line);
-      if (calls.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return calls;
-  }
-
-private:
-  std::filesystem::path mLog;
-  std::string mOldPath;
 };
 
 std::string Last(const std::vector<std::string>& values)
@@ -338,22 +300,13 @@ TEST_F(BundleEditor, TheClipIndicatorLightsAfterALoudRender)
   ASSERT_EQ(processor->setupProcessing(&setup), vst3::kResultOk);
   ASSERT_EQ(S().Plugin().Instance().Component()->setActive(1), vst3::kResultOk);
   processor->setProcessing(1);
-  std::vector<float> left(512), right(512);
-  float* channels[2] = {left.data(), right.data()};
-  vst3::AudioBusBuffers in{}, out{};
-  in.numChannels = out.numChannels = 2;
-  in.channelBuffers32 = out.channelBuffers32 = channels;
-  vst3::ProcessData data{};
-  data.symbolicSampleSize = vst3::kSample32;
-  data.numSamples = 512;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &in;
-  data.outputs = &out;
+  corveltest::ProcessBuffers<float> buffers(2, 512);
+  buffers.ProcessInPlace();
+  vst3::ProcessData data = buffers.Data(512);
   for (int block = 0; block < 20; ++block)
   {
     for (int i = 0; i < 512; ++i)
-      left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
-          0.9f * static_cast<float>(std::sin(0.05 * (block * 512 + i)));
+      buffers.in[0][i] = buffers.in[1][i] = 0.9f * static_cast<float>(std::sin(0.05 * (block * 512 + i)));
     ASSERT_EQ(processor->process(&data), vst3::kResultOk);
   }
   S().Idle(3);
@@ -368,15 +321,15 @@ TEST_F(BundleEditor, TheClipIndicatorLightsAfterALoudRender)
 
 TEST_F(BundleEditor, ThePluginMenuOpensTheManualTheChangelogAndTheDataFolder)
 {
-  RecordingOpener opener(mDataHome.Path() / "bin");
+  corveltest::RecordingOpener opener;
   S().Open();
   S().TakeLines();
   S().ChooseFromPluginMenu(kMenuManual);
-  ASSERT_EQ(opener.WaitForCalls(1).size(), 1u);
+  ASSERT_EQ(opener.AllCalls().size(), 1u);
   S().ChooseFromPluginMenu(kMenuChangelog);
-  ASSERT_EQ(opener.WaitForCalls(2).size(), 2u);
+  ASSERT_EQ(opener.AllCalls().size(), 2u);
   S().ChooseFromPluginMenu(kMenuDataFolder);
-  const std::vector<std::string> calls = opener.WaitForCalls(3);
+  const std::vector<std::string> calls = opener.AllCalls();
   // The manual from the bundle's own resources, the changelog page on the maker's site, the data
   // folder; each as the one argument of the opener.
   const std::filesystem::path manual =
