@@ -31,13 +31,10 @@ build-fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
-# The demo shows only what it prints itself; the build's output appears when the build fails.
+# The demo builds only what it runs, the bundle and the host tool, with a line per finished target
+# (the whole log when the build fails); the test programs are built by `make test`.
 demo: deps
-	@log=$$(mktemp); \
-	if ! { cmake --preset default && cmake --build --preset default -j $(JOBS); } >"$$log" 2>&1; then \
-	  cat "$$log"; rm -f "$$log"; exit 1; \
-	fi; \
-	rm -f "$$log"
+	@./scripts/build-demo.sh default $(JOBS)
 	@./scripts/demo.sh build
 
 test: build build-asan build-tsan build-fuzz
