@@ -15,12 +15,12 @@ namespace corvelhost
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // How long the host waits for what it waits on (windows to appear, the view to handle input, timer
 // ticks) before it reports that it never happened: generous, as sanitizer builds on a loaded machine
-// are slow. Nothing waits this long unless something is wrong.
+// are slow. The time the plug-in spends in its callbacks does not count. Nothing waits this long
+// unless something is wrong.
 constexpr milliseconds kWaitTimeout(10000);
 // --idle waits this much longer per tick.
 constexpr milliseconds kTickAllowance(100);
@@ -426,12 +426,13 @@ int EditorHost::HandleXEvents()
 
 template <class Done> bool EditorHost::PumpUntil(Done done, milliseconds timeout)
 {
-  const Clock::time_point end = Clock::now() + timeout;
+  // The timeout bounds the waiting, not the plug-in's work in its callbacks.
+  const HostApplication::WaitClock wait(mHost);
   for (;;)
   {
     HandleXEvents();
     if (done()) return true;
-    if (Clock::now() >= end) return false;
+    if (wait.Waited() >= timeout) return false;
     mHost.PumpOnce();
     std::this_thread::sleep_for(milliseconds(1));
   }

@@ -105,7 +105,9 @@ int HostApplication::PumpOnce()
     }
   for (vst3::ITimerHandler* handler : due)
   {
+    const Clock::time_point start = Clock::now();
     handler->onTimer();
+    mTimeInCallbacks += Clock::now() - start;
     handler->release();
     ++callbacks;
   }
@@ -127,7 +129,9 @@ int HostApplication::PumpDescriptors()
     for (size_t i = 0; i < fds.size(); ++i)
       if (fds[i].revents & POLLIN)
       {
+        const Clock::time_point start = Clock::now();
         handlers[i].handler->onFDIsSet(handlers[i].fd);
+        mTimeInCallbacks += Clock::now() - start;
         ++callbacks;
       }
     for (const EventHandler& entry : handlers)

@@ -39,17 +39,40 @@ public:
   int PumpDescriptors();
   // Pumps for the given time, sleeping between due times.
   void RunFor(std::chrono::milliseconds duration);
-  // Pumps until done() holds or the timeout passes; returns whether done() held.
+  // Pumps until done() holds or the timeout passes; returns whether done() held. The timeout
+  // bounds the time the host waits: what plug-ins spend in its callbacks does not count.
   template <class Done> bool RunUntil(Done done, std::chrono::milliseconds timeout)
   {
-    const Clock::time_point end = Clock::now() + timeout;
+    const WaitClock wait(*this);
     while (!done())
     {
-      if (Clock::now() >= end) return false;
+      if (wait.Waited() >= timeout) return false;
       RunFor(std::chrono::milliseconds(5));
     }
     return true;
   }
+  // The time spent in plug-ins' callbacks since the loop was made. On a loaded machine a plug-in's
+  // work (an editor drawing itself anew) can take long; a wait that gives up should give up on
+  // waiting, not on work being done.
+  std::chrono::steady_clock::duration TimeInCallbacks() const { return mTimeInCallbacks; }
+  // The time since it was made, less the time spent in the loop's callbacks meanwhile.
+  class WaitClock
+  {
+  public:
+    explicit WaitClock(const HostApplication& host)
+        : mHost(host), mStart(std::chrono::steady_clock::now()), mWorkedBefore(host.TimeInCallbacks())
+    {
+    }
+    std::chrono::steady_clock::duration Waited() const
+    {
+      return std::chrono::steady_clock::now() - mStart - (mHost.TimeInCallbacks() - mWorkedBefore);
+    }
+
+  private:
+    const HostApplication& mHost;
+    std::chrono::steady_clock::time_point mStart;
+    std::chrono::steady_clock::duration mWorkedBefore;
+  };
   int NumTimers() const { return static_cast<int>(mTimers.size()); }
   // The descriptors plug-ins registered, in registration order.
   std::vector<vst3::FileDescriptor> Descriptors() const;
@@ -100,6 +123,7 @@ private:
   std::atomic<vst3::uint32> mRefCount{1};
   std::vector<Timer> mTimers;
   std::uint64_t mNextTimerSerial = 1;
+  Clock::duration mTimeInCallbacks{};
   std::vector<EventHandler> mEventHandlers;
 };
 

@@ -11,6 +11,8 @@ namespace corvelhost
 namespace
 {
 constexpr int kQuietRounds = 2;
+// A view that has something to read round after round this often is caught in a loop.
+constexpr int kMaxBusyRounds = 10000;
 
 // Whether the peer of every socket among fds has read everything sent on it (descriptors that are
 // no sockets have nothing of the kind).
@@ -28,12 +30,13 @@ bool PeersHaveReadEverything(const std::vector<vst3::FileDescriptor>& fds)
 bool SyncWithView(_XDisplay* display, HostApplication& host, std::chrono::milliseconds timeout,
                   const std::function<int()>& hostEvents, std::string* problem)
 {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const HostApplication::WaitClock wait(host);
   const auto handleWhatArrived = [&] { return host.PumpDescriptors() + (hostEvents ? hostEvents() : 0); };
   bool serverReading = false;
+  int busyRounds = 0;
   for (int quiet = 0; quiet < kQuietRounds;)
   {
-    if (std::chrono::steady_clock::now() >= end)
+    if (wait.Waited() >= timeout || busyRounds >= kMaxBusyRounds)
     {
       if (problem)
         *problem = serverReading ? "the X server had not read everything the view sent"
@@ -52,6 +55,7 @@ bool SyncWithView(_XDisplay* display, HostApplication& host, std::chrono::millis
     if (display) XSync(display, False);
     handled += handleWhatArrived();
     quiet = handled == 0 ? quiet + 1 : 0;
+    busyRounds = handled == 0 ? 0 : busyRounds + 1;
   }
   return true;
 }

@@ -21,7 +21,9 @@ namespace corvelhost
 // Done when two rounds in a row find nothing to read: the server may still be writing out to the
 // view's connection when the reply to the host's XSync arrives. hostEvents, when given, handles the
 // host's own X events in each round and returns how many there were. False, with what never
-// settled in problem, when the view was still busy after the timeout.
+// settled in problem, when the host has waited for the timeout (the time the view spends in its
+// handlers does not count: on a loaded machine its work can take long) or the view has had
+// something to read in thousands of rounds in a row.
 bool SyncWithView(_XDisplay* display, HostApplication& host, std::chrono::milliseconds timeout,
                   const std::function<int()>& hostEvents = {}, std::string* problem = nullptr);
 

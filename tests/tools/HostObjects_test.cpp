@@ -103,6 +103,32 @@ TEST(HostRunLoop, RunTicksWaitsForEveryTimersFiringsNotForTime)
     EXPECT_EQ(host.unregisterTimer(timer), vst3::kResultOk);
 }
 
+TEST(HostRunLoop, APluginsLongCallbacksDoNotCountAsWaiting)
+{
+  // An editor drawing itself anew on a loaded machine: each tick works 250 ms. Waiting for two ticks
+  // with a timeout of 200 ms still succeeds, since the timeout bounds the waiting only.
+  class WorkingTimer final : public vst3::ITimerHandler
+  {
+  public:
+    vst3::tresult queryInterface(const vst3::TUID, void**) override { return vst3::kNoInterface; }
+    vst3::uint32 addRef() override { return 2; }
+    vst3::uint32 release() override { return 1; }
+    void onTimer() override
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      ++mTicks;
+    }
+    int mTicks = 0;
+  };
+  corvelhost::HostApplication host;
+  WorkingTimer timer;
+  ASSERT_EQ(host.registerTimer(&timer, 1), vst3::kResultOk);
+  EXPECT_TRUE(host.RunTicks(2, std::chrono::milliseconds(200)));
+  EXPECT_GE(timer.mTicks, 2);
+  EXPECT_GE(host.TimeInCallbacks(), std::chrono::milliseconds(500));
+  EXPECT_EQ(host.unregisterTimer(&timer), vst3::kResultOk);
+}
+
 TEST(HostRunLoop, PumpingDescriptorsCallsNoTimer)
 {
   corvelhost::HostApplication host;
