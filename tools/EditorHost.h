@@ -97,7 +97,7 @@ public:
   // Waits until the X server has handled every request sent and the view has read what came of it,
   // then for one tick of each of the plug-in's timers (the editor draws on its timer) and for what
   // that tick sent. Nothing here waits for a time: on a loaded machine it only takes longer. False
-  // with the reason when the view is still busy after 10 s.
+  // with the reason when the host has waited 10 s (the plug-in's own work not counted).
   bool Settle(std::string& error);
   // Waits for ticks ticks of each of the plug-in's timers (its idle timer ticks every 20 ms), then
   // settles. A view without timers has none to wait for.
