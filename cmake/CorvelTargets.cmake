@@ -57,7 +57,7 @@ function(corvel_library name)
   endif()
 endfunction()
 
-# corvel_test_folder(DEPS lib... [DEFINITIONS NAME=value...] [DEPENDS target...])
+# corvel_test_folder(DEPS lib... [DEFINITIONS NAME=value...] [DEPENDS target...] [ENVIRONMENT VAR=value...])
 # Every *_test.cpp of the current folder becomes one GoogleTest program, registered with CTest and
 # labelled with the folder's name (the test presets select folders by label).
 # One program per file keeps tests that replace global operators (allocation counters) apart.
@@ -66,12 +66,13 @@ endfunction()
 # folder in the real home folder. Tests that write into the data folder take a private folder.
 # DEFINITIONS are compile definitions for every program (paths of built artefacts, for instance);
 # DEPENDS are targets that must be built before the programs (the bundle, the host tool).
+# ENVIRONMENT is set for every test of the folder when CTest runs it (a library to preload, say).
 # Every program reuses the precompiled test-framework headers of corvel_test_headers
 # (tests/CMakeLists.txt), which are most of what a test file costs to compile.
 # The target tests_<folder> builds every program of the folder, so that a build tree can be limited
 # to one folder's tests (the thread-sanitizer preset builds only tests_concurrency).
 function(corvel_test_folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;DEFINITIONS;DEPENDS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -97,7 +98,11 @@ function(corvel_test_folder)
       target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
     endif()
     add_dependencies(tests_${folder} ${target})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    if(ARG_ENVIRONMENT)
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder} ENVIRONMENT "${ARG_ENVIRONMENT}")
+    else()
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+    endif()
   endforeach()
 endfunction()
 

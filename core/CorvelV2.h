@@ -179,7 +179,9 @@ private:
   double mSlopePercent = 50.0;
   std::atomic<double> mMixPercent{100.0};
   std::atomic<double> mGainDb{0.0};
-  int32_t mFilterMode = kFilterModeLP;
+  // Changed under mProcessMutex (by automation on the audio thread too); the editor's control states
+  // read it on the main thread without the lock, so it is held whole.
+  std::atomic<int32_t> mFilterMode{kFilterModeLP};
 
   // Slope range and slope, dB per octave.
   double mSlopeMinDb = -6.0;
@@ -213,6 +215,11 @@ private:
   std::vector<double> mWetBuffers[2];
   // A "Filter Mode" change off the main thread leaves the editor's control states to the idle step.
   std::atomic<bool> mControlStatesPending{false};
+
+  // The update checks this instance waits for (tickets of the background check; 0: none). Main
+  // thread: set when the idle handler starts or joins a check, cleared when it takes the outcome.
+  uint64_t mAutoCheckTicket = 0;
+  uint64_t mOnDemandCheckTicket = 0;
 
   // Control indices of the clip indicator and the update icon, stored by the editor layout.
   int32_t mClipLedControlIdx = -1;

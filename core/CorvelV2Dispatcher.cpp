@@ -66,7 +66,7 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
     if (intValue != mQuality)
     {
       mQuality = intValue;
-      mTiltEngine->Setup(mQuality, mFilterMode, mLastSampleRate);
+      mTiltEngine->Setup(mQuality, mFilterMode.load(std::memory_order_relaxed), mLastSampleRate);
       ReconfigureLocked();
     }
     break;
@@ -132,11 +132,11 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
     bool changed = false;
     {
       std::lock_guard<std::mutex> lock(mProcessMutex);
-      if (intValue != mFilterMode)
+      if (intValue != mFilterMode.load(std::memory_order_relaxed))
       {
         // From host automation this rebuilds the engine on the audio thread, between blocks.
-        mFilterMode = intValue;
-        mTiltEngine->Setup(mQuality, mFilterMode, mLastSampleRate);
+        mFilterMode.store(intValue, std::memory_order_relaxed);
+        mTiltEngine->Setup(mQuality, intValue, mLastSampleRate);
         ReconfigureLocked();
         changed = true;
       }
@@ -246,7 +246,9 @@ void CorvelV2::UpdateControlStates(IEditorUI& ui)
 {
   if (!mLayoutDone || ui.NControls() < 1) return;
   ui.EnableTooltips(mTooltips > 0);
-  const bool disable = mFilterMode > kFilterModeNP; // only the FFT modes use these
+  // Only the FFT modes use these. Automation may change the mode on the audio thread meanwhile; the
+  // idle step after such a change brings the states up to date.
+  const bool disable = mFilterMode.load(std::memory_order_relaxed) > kFilterModeNP;
   for (const int paramIdx : {kQuality, kAutoGain, kLimitFreq})
     ui.DisableControlsForParam(paramIdx, disable);
 }

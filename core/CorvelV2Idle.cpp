@@ -5,6 +5,17 @@
 #include "core/PluginConfig.h"
 #include "update/UpdateCheck.h"
 
+namespace
+{
+// A check for this product and version, in the background; returns the ticket to wait for.
+uint64_t RequestProductUpdateCheck(IMPlugPaths& paths)
+{
+  char name[kUpdateCheckTextSize];
+  MapProductName(kProductName, name);
+  return RequestUpdateCheck(paths, name, kVersionText);
+}
+} // namespace
+
 void CorvelV2::OnIdle()
 {
   // 1. Latency, for every host that takes it here (Pro Tools takes it from block processing).
@@ -26,36 +37,41 @@ void CorvelV2::OnIdle()
   }
 
   // 4. The automatic update check, once per process and silent: the flag is set first, so that
-  // a failed check is not repeated either.
+  // a failed check is not repeated either. The check runs in the background; a later tick takes
+  // its outcome (the process-wide flag behind the icon is set when it finishes).
   if (mAutoUpdateCheck.load(std::memory_order_relaxed) > 0 && !gAutoUpdateCheckDone)
   {
     gAutoUpdateCheckDone = true;
-    char name[kUpdateCheckTextSize];
-    MapProductName(kProductName, name);
-    gUpdateAvailable = RequestUpdateCheck(static_cast<IMPlugPaths&>(*this), name, kVersionText) ==
-                       kUpdateCheckUpdateAvailable;
+    mAutoCheckTicket = RequestProductUpdateCheck(static_cast<IMPlugPaths&>(*this));
   }
+  int32_t result = kUpdateCheckNoClient;
+  if (mAutoCheckTicket && TakeUpdateCheckResult(static_cast<IMPlugPaths&>(*this), mAutoCheckTicket, result))
+    mAutoCheckTicket = 0;
 
   // Each request flag is cleared before its work: a message box runs a modal loop in which the
   // idle timer fires again, and the nested step must not repeat the work that shows the box.
   // 5. About.
   if (mAboutRequested.exchange(false, std::memory_order_relaxed)) BuildAboutText(*this);
 
-  // 6. The on-demand update check.
+  // 6. The on-demand update check: started (or joined, while a check runs) now, its result shown
+  // in a message box at the tick that finds it finished.
   if (mUpdateCheckRequested.exchange(false, std::memory_order_relaxed))
+    mOnDemandCheckTicket = RequestProductUpdateCheck(static_cast<IMPlugPaths&>(*this));
+  if (mOnDemandCheckTicket &&
+      TakeUpdateCheckResult(static_cast<IMPlugPaths&>(*this), mOnDemandCheckTicket, result))
   {
-    char name[kUpdateCheckTextSize];
-    MapProductName(kProductName, name);
-    gUpdateAvailable = CheckForUpdateAndReport(static_cast<IMPlugPaths*>(this), name, kVersionText);
+    mOnDemandCheckTicket = 0;
+    ReportUpdateCheckResult(static_cast<IMPlugPaths&>(*this), result);
   }
 
   // 7. The update icon follows the process-wide flag; any value but 0 and 1 stays.
   if (mUpdateIconControlIdx >= 0 && mUpdateIconControlIdx < ui->NControls())
   {
+    const bool available = gUpdateAvailable.load(std::memory_order_relaxed);
     const double value = ui->GetControlValue(mUpdateIconControlIdx);
-    if ((value == 0.0 && gUpdateAvailable) || (value == 1.0 && !gUpdateAvailable))
+    if ((value == 0.0 && available) || (value == 1.0 && !available))
     {
-      ui->SetControlValue(mUpdateIconControlIdx, gUpdateAvailable ? 1.0 : 0.0);
+      ui->SetControlValue(mUpdateIconControlIdx, available ? 1.0 : 0.0);
       ui->SetControlDirty(mUpdateIconControlIdx, true);
     }
   }

@@ -65,7 +65,8 @@ void CorvelV2::InitParameters()
                               &linear, IParam::kUnitCustom);
 
   IParam* filterMode = GetParam(kDAMode);
-  filterMode->InitEnum("Filter Mode", mFilterMode, 3, "", kNoParamFlags, kGroupProcessing);
+  filterMode->InitEnum("Filter Mode", mFilterMode.load(std::memory_order_relaxed), 3, "", kNoParamFlags,
+                       kGroupProcessing);
   filterMode->SetDisplayText(kFilterModeLP, "LP");
   filterMode->SetDisplayText(kFilterModeNP, "NP");
   filterMode->SetDisplayText(kFilterModeZD, "ZD");

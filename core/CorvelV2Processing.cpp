@@ -50,9 +50,9 @@ bool ReportsLatencyOnParameterChange(int hostId, EAPI api)
 // signal as its wet one, and a two-channel block in "Mid" or "Side" decodes the processed Mid/Side
 // pair back to left and right. Points wl and wr at the engine's own buffers where nothing changes,
 // else at the scratch pair s0 and s1.
-void ApplyChannelMode(int32_t channelMode, bool twoChannel, const double* w0, const double* w1, const double* d0,
-                      const double* d1, double* s0, double* s1, int nFrames, const double*& wl,
-                      const double*& wr) noexcept
+void ApplyChannelMode(int32_t channelMode, bool twoChannel, const double* w0, const double* w1,
+                      const double* d0, const double* d1, double* s0, double* s1, int nFrames,
+                      const double*& wl, const double*& wr) noexcept
 {
   wl = w0;
   wr = w1;
@@ -119,7 +119,7 @@ void CorvelV2::InitDSP()
   ForceFilterBankRedesign();
   ConfigureFilterBanks();
   mTiltEngine = std::make_unique<FftTiltEngine>();
-  mTiltEngine->Setup(mQuality, mFilterMode, fs);
+  mTiltEngine->Setup(mQuality, mFilterMode.load(std::memory_order_relaxed), fs);
   WriteEngineFields();
   for (DryDelayLine& line : mDryDelayLines)
     line.Allocate();
@@ -155,7 +155,7 @@ bool CorvelV2::ResetDSP()
   mClipReleaseCoef = TenfoldCoefficient(0.5, fs);
   ForceFilterBankRedesign();
   ConfigureFilterBanks();
-  mTiltEngine->Setup(mQuality, mFilterMode, fs);
+  mTiltEngine->Setup(mQuality, mFilterMode.load(std::memory_order_relaxed), fs);
   WriteEngineFields();
   AllocateBlockBuffers();
   const int32_t latency = CalcLatency();
@@ -211,7 +211,8 @@ void CorvelV2::AllocateBlockBuffers()
 
 int32_t CorvelV2::CalcLatency() const
 {
-  if (mFilterMode != kFilterModeLP && mFilterMode != kFilterModeNP) return 0;
+  const int32_t filterMode = mFilterMode.load(std::memory_order_relaxed);
+  if (filterMode != kFilterModeLP && filterMode != kFilterModeNP) return 0;
   // The convolver's block, plus half a block for the centred impulse of the linear-phase design.
   return mTiltEngine->mConvolver.GetLatency() + (mTiltEngine->mLinearPhase ? mTiltEngine->mBlockSize / 2 : 0);
 }
@@ -318,7 +319,8 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
   stage.clipEnvelope = mClipEnvelope.load(std::memory_order_relaxed);
   stage.clipProtection = mClipProtection.load(std::memory_order_relaxed) != 0;
 
-  if (mFilterMode == kFilterModeLP || mFilterMode == kFilterModeNP)
+  const int32_t filterMode = mFilterMode.load(std::memory_order_relaxed);
+  if (filterMode == kFilterModeLP || filterMode == kFilterModeNP)
   {
     const double* engineIn[2] = {in0, in1};
     if (midSide)
@@ -358,7 +360,7 @@ void CorvelV2::ProcessKernel(double** inputs, double** outputs, int nFrames, int
       DivideByUnitGain(mTiltEngine->mUnitGainFactor, s0, s1, nFrames, wl, wr);
     RunOutputStage(stage, nFrames, wl, wr, dry[0], dry[1], out0, out1, twoChannel);
   }
-  else if (mFilterMode == kFilterModeZD)
+  else if (filterMode == kFilterModeZD)
   {
     // The banks first, over the whole block into the encode buffers; the dry pair is the input.
     double* wet0 = mEncodeBuffers[0].data();

@@ -1,6 +1,7 @@
 #include "presets/IMPlugPaths.h"
 
 #include "platform/framework/AppSupportPath.h"
+#include "presets/LocalFileRead.h"
 
 #include <cctype>
 #include <cerrno>
@@ -53,18 +54,28 @@ int IMPlugPaths::ReadIniInt(const char*, const char* key, int defaultValue) cons
   // Without a data folder there is no settings file to read (and no reason to look at "/").
   if (mDataFolder.empty() || !key) return defaultValue;
   const std::string path = mDataFolder + "/" + kSettingsFileName;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return defaultValue;
+  std::string text;
+  if (ReadLocalFile(path, kSettingsFileLimitBytes, text) != LocalFileRead::kRead) return defaultValue;
   int result = defaultValue;
+  // The file is taken line by line as fgets reads it into the line buffer: a piece ends after a
+  // line break or when the buffer is full, so a line longer than the buffer arrives in pieces, each
+  // tested like a line of its own; the last line counts also without a final line break. A piece
+  // is text up to its first zero byte.
   char line[kSettingsLineBufferSize];
-  // A line longer than the buffer arrives in pieces, each tested like a line of its own; the
-  // last line counts also without a final line break.
-  while (std::fgets(line, sizeof(line), file))
+  size_t pos = 0;
+  while (pos < text.size())
   {
+    size_t n = 0;
+    while (n < sizeof(line) - 1 && pos + n < text.size())
+    {
+      const char c = text[pos + n];
+      line[n++] = c;
+      if (c == '\n') break;
+    }
+    line[n] = '\0';
+    pos += n;
     int value = 0;
     if (ParseSettingsLine(line, key, value)) result = value;
-    if (std::feof(file)) break;
   }
-  std::fclose(file);
   return result;
 }

@@ -6,6 +6,7 @@
 //   CorvelV2/             the data folder: "plugin.ini", and what the preset-folder scan lists
 //   CorvelV2/VST3/        the preset folder: the default preset file "default.ovs"
 // Main thread only (construction); no virtual operations.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,13 +14,15 @@ class IPlugVST3;
 class IMPlugPaths;
 
 // The update check keeps its transfer diagnostics here and reaches the editor through mPlug.
-int32_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion);
-bool CheckForUpdateAndReport(IMPlugPaths* paths, const char* productName, const char* localVersion);
+uint64_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion);
+bool TakeUpdateCheckResult(IMPlugPaths& paths, uint64_t ticket, int32_t& result);
+bool ReportUpdateCheckResult(IMPlugPaths& paths, int32_t result);
 
 class IMPlugPaths
 {
-  friend int32_t RequestUpdateCheck(IMPlugPaths&, const char*, const char*);
-  friend bool CheckForUpdateAndReport(IMPlugPaths*, const char*, const char*);
+  friend uint64_t RequestUpdateCheck(IMPlugPaths&, const char*, const char*);
+  friend bool TakeUpdateCheckResult(IMPlugPaths&, uint64_t, int32_t&);
+  friend bool ReportUpdateCheckResult(IMPlugPaths&, int32_t);
 
 public:
   static constexpr char kProductFolderName[] = "CorvelV2";
@@ -27,6 +30,9 @@ public:
   static constexpr char kSettingsFileName[] = "plugin.ini";
   // Settings lines are read in pieces of at most this many characters less one.
   static constexpr int kSettingsLineBufferSize = 2048;
+  // A settings file is read only when it is a regular file of at most this size (one line of a
+  // few bytes is all the product ever reads); anything else counts as missing.
+  static constexpr size_t kSettingsFileLimitBytes = 64 * 1024;
 
   // Sets both folder paths and creates the folders that do not exist yet (only the last component
   // of each; the permissions 0777 are reduced by the process's file-creation mask). An existing
@@ -38,7 +44,8 @@ public:
   // with exactly the key (case-sensitive), directly followed by "=" and an integer ("%d" syntax:
   // optional blanks, optional sign, digits; anything after the digits is ignored). The last such
   // line wins; other lines, section headers included, are ignored; section is not used. The key
-  // is plain text.
+  // is plain text. A FIFO, a device, a folder or a file above kSettingsFileLimitBytes at the
+  // file's path is ignored with one line on stderr, and defaultValue is returned.
   int ReadIniInt(const char* section, const char* key, int defaultValue) const;
 
   const std::string& GetDataFolder() const { return mDataFolder; }

@@ -1,6 +1,7 @@
 #include "presets/PresetDocument.h"
 
 #include "presets/CLocaleNumbers.h"
+#include "presets/LocalFileRead.h"
 #include "presets/XmlParserLimits.h"
 
 #include <atomic>
@@ -156,16 +157,8 @@ bool SavePresetDocument(const TiXmlDocument& doc, const std::string& path)
 
 bool LoadPresetDocumentFile(const std::string& path, TiXmlDocument& doc)
 {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
   std::string bytes;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-    bytes.append(buffer, n);
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readError) return false;
+  if (ReadLocalFile(path, kPresetFileLimitBytes, bytes) != LocalFileRead::kRead) return false;
   return ParseChecked(WithNormalisedLineEnds(bytes), doc, TIXML_ENCODING_LEGACY);
 }
 

@@ -15,6 +15,7 @@
 //               ...
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,9 +48,14 @@ std::string PrintPresetDocument(const TiXmlDocument& doc);
 // previous file as it was. False when the file could not be written.
 bool SavePresetDocument(const TiXmlDocument& doc, const std::string& path);
 
+// The largest preset file that is read. The product writes about 2 KB; what is far beyond that is
+// no preset of this product, and reading it whole would hold the host's main thread.
+inline constexpr size_t kPresetFileLimitBytes = 4 * 1024 * 1024;
+
 // Reads a preset file as the file readers do: the bytes as they are (no byte-order mark honoured),
 // line ends normalised to "\n". False when the file cannot be opened, its nesting is out of
-// bounds or it does not parse.
+// bounds or it does not parse. A FIFO, a device, a folder or a file above kPresetFileLimitBytes
+// is not read: one line on stderr says so, and the result is false as for a missing file.
 bool LoadPresetDocumentFile(const std::string& path, TiXmlDocument& doc);
 
 // Parses a text from memory (a byte-order mark and the declared encoding are honoured). False

@@ -1,9 +1,5 @@
 #include "update/UpdateCheck.h"
 
-#include "platform/framework/IEditorUI.h"
-#include "platform/framework/IPlugVST3.h"
-#include "presets/IMPlugPaths.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +10,7 @@
 #endif
 
 bool gAutoUpdateCheckDone = false;
-bool gUpdateAvailable = false;
+std::atomic<bool> gUpdateAvailable{false};
 
 namespace
 {
@@ -78,7 +74,10 @@ int32_t CompareAnswer(const std::string& answer, const char* localVersion)
 
 // The options of the one request. The overall time-out covers name resolution, connect and the
 // answer; NOSIGNAL keeps libcurl off the process's signals, which the host's other threads own.
-// A redirect answer is not followed: its own body is the answer.
+// A redirect answer is not followed: its own body is the answer. QUICK_EXIT makes the time-out
+// hold during a name look-up too: libcurl resolves names on a look-up thread of its own, which it
+// would otherwise wait for (as long as the system's resolver takes, tens of seconds with name
+// servers that do not answer); with it, that thread is left to end on its own.
 CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& response)
 {
   const CURLcode codes[] = {
@@ -90,6 +89,7 @@ CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& res
       curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols),
       curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L),
       curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+      curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L),
   };
   // A libcurl that does not know an option (the protocol restriction above all) gets no request.
   for (const CURLcode code : codes)
@@ -97,6 +97,12 @@ CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& res
   return CURLE_OK;
 }
 } // namespace
+
+void InitUpdateCheckTransfers()
+{
+  static const CURLcode code = curl_global_init(CURL_GLOBAL_ALL);
+  (void)code; // on failure curl_easy_init tries again, and without it there is no handle
+}
 
 void MapProductName(const char* name, char* mapped)
 {
@@ -158,7 +164,7 @@ int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorTex
 {
   UpdateCheckResponse response;
   int32_t result = kUpdateCheckNoClient;
-  curl_global_init(CURL_GLOBAL_ALL);
+  InitUpdateCheckTransfers();
   if (CURL* curl = curl_easy_init())
   {
     CURLcode code = ConfigureTransfer(curl, url, response);
@@ -171,23 +177,5 @@ int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorTex
     result = answered ? CompareAnswer(response.text, localVersion) : kUpdateCheckServiceUnavailable;
     curl_easy_cleanup(curl);
   }
-  curl_global_cleanup();
   return result;
-}
-
-int32_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion)
-{
-  char url[kUpdateCheckTextSize];
-  MakeUpdateCheckUrl(productName, url);
-  paths.mErrorCode = -1;
-  paths.mErrorText[0] = '\0';
-  return CheckForUpdate(localVersion, url, paths.mErrorText, &paths.mErrorCode);
-}
-
-bool CheckForUpdateAndReport(IMPlugPaths* paths, const char* productName, const char* localVersion)
-{
-  const int32_t result = RequestUpdateCheck(*paths, productName, localVersion);
-  if (IEditorUI* ui = paths->mPlug ? paths->mPlug->GetUI() : nullptr)
-    ui->ShowMessageBox(UpdateCheckResultText(result), kUpdateCheckCaption, 0);
-  return result == kUpdateCheckUpdateAvailable;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The update check: one HTTP GET to the maker's version service, whose answer "major.minor.patch"
-// is compared with the product's own version. The idle handler runs it on the main thread while
-// the editor is open: automatically once per process without a message, and on demand with a
-// message box.
+// is compared with the product's own version. The idle handler asks for it while the editor is
+// open: automatically once per process without a message, and on demand with a message box. The
+// transfer itself runs on a worker thread (BackgroundUpdateCheck.h), never on the host's main
+// thread.
 //
-// The main thread is the host's and a check blocks it, so the whole transfer (name resolution,
-// connect and answer together) is bounded by kUpdateTransferTimeoutMs and the answer is read only
+// The whole transfer (name resolution, connect and answer together) is bounded by
+// kUpdateTransferTimeoutMs, also when the name look-up never returns, and the answer is read only
 // up to kUpdateAnswerLimitBytes. Only http and https are spoken; redirects are not followed; TLS
 // peer verification is libcurl's default (on).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,10 +40,11 @@ constexpr char kUpdateUrlEnvironmentVariable[] = "CORVEL_UPDATE_URL";
 // The caption of the on-demand check's message box.
 constexpr char kUpdateCheckCaption[] = "Check for update";
 
-// Process-wide, main thread only: the automatic check has started in this process (never
-// cleared), and the latest check of any instance reported a newer version.
+// Process-wide: the automatic check has started in this process (never cleared; main thread
+// only), and the latest finished check of any instance reported a newer version (written when a
+// check finishes, read by every instance's idle handler).
 extern bool gAutoUpdateCheckDone;
-extern bool gUpdateAvailable;
+extern std::atomic<bool> gUpdateAvailable;
 
 // The answer as the transfer collects it: at most kUpdateAnswerLimitBytes, and whether more was
 // offered (the transfer is stopped there).
@@ -66,15 +69,23 @@ const char* UpdateCheckResultText(int32_t result);
 // response. Past kUpdateAnswerLimitBytes it keeps what fits, marks the response capped and stops
 // the transfer.
 size_t AppendResponseData(char* data, size_t size, size_t count, void* response);
-// Asks the service at url synchronously and compares its answer with localVersion; errorText
-// (kUpdateCheckTextSize) and errorCode receive the library's text and code for the transfer.
-// Returns an EUpdateCheckResult. libcurl's global set-up and clean-up happen around each call, so
-// it must run on the main thread.
+// libcurl's global set-up (TLS library included), made by the first call in the process and never
+// undone: a look-up thread that an earlier transfer left behind may still be running, and the
+// set-up must not be torn down under it. Takes a few milliseconds once.
+void InitUpdateCheckTransfers();
+// Asks the service at url and compares its answer with localVersion, on the calling thread, for
+// at most kUpdateTransferTimeoutMs; errorText (kUpdateCheckTextSize) and errorCode receive the
+// library's text and code for the transfer. Returns an EUpdateCheckResult. Any thread; makes
+// libcurl's global set-up when it has not been made.
 int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode);
 
-// One request for the plug-in: the URL for productName, the diagnostics of paths reset, then
-// CheckForUpdate with them. The automatic check calls it directly and shows nothing.
-int32_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion);
-// The on-demand check: the request, then the result's text in a message box of the owning
-// plug-in's open editor. Returns whether a newer version was reported.
-bool CheckForUpdateAndReport(IMPlugPaths* paths, const char* productName, const char* localVersion);
+// The plug-in's side of a check, on the main thread. RequestUpdateCheck resets the diagnostics of
+// paths and starts a check of the URL for productName in the background, or joins the check that
+// runs; it returns the ticket to wait for and never waits for the transfer.
+uint64_t RequestUpdateCheck(IMPlugPaths& paths, const char* productName, const char* localVersion);
+// Whether the check of ticket has finished; if so, its diagnostics are in paths and result holds
+// its code. Never waits.
+bool TakeUpdateCheckResult(IMPlugPaths& paths, uint64_t ticket, int32_t& result);
+// The on-demand check's report: the result's text in a message box of the owning plug-in's open
+// editor. Returns whether a newer version was reported.
+bool ReportUpdateCheckResult(IMPlugPaths& paths, int32_t result);

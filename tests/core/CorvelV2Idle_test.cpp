@@ -5,11 +5,14 @@
 #include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
+#include "update/BackgroundUpdateCheck.h"
 #include "update/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -157,7 +160,15 @@ TEST_F(Idle, TheAutomaticUpdateCheckStartsOncePerProcessWithTheEditorOpen)
   mPlug->OnParamChange(kOnlineUpdateCheck, kParamSourceUI, -1);
   mPlug->OnIdleTick();
   EXPECT_TRUE(gAutoUpdateCheckDone);
-  EXPECT_FALSE(gUpdateAvailable); // the test programs' service address is a closed loopback port
+  // It runs in the background; the test programs' service address is a closed loopback port.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (IsUpdateCheckRunning() && std::chrono::steady_clock::now() < end)
+  {
+    mPlug->OnIdleTick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(IsUpdateCheckRunning()) << "the automatic check never finished";
+  EXPECT_FALSE(gUpdateAvailable);
 }
 
 TEST_F(Idle, APendingLatencyGoesToProToolsFromBlockProcessingOnly)

@@ -1,6 +1,8 @@
 // The update check as the idle handler runs it, in-process with two instances and a loopback
 // version service: the automatic check once per process and silent, "Online Update Check" Off,
-// the on-demand check's message box, and every instance's update icon following the result.
+// the on-demand check's message box, every instance's update icon following the result, and a
+// request made while a check runs waiting for that check. The check runs in the background, so
+// the tests tick the idle handlers until its outcome has arrived.
 #include "core/CorvelV2.h"
 #include "tests/support/FakeEditorUI.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -11,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -76,6 +81,22 @@ protected:
     for (Instance& instance : mInstances)
       instance.plug->OnIdleTick();
   }
+  // Ticks every instance, or only the one given, until done() holds; false when it did not
+  // within the deadline.
+  bool TickUntil(const std::function<bool()>& done, Instance* only = nullptr)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done())
+    {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      if (only)
+        only->plug->OnIdleTick();
+      else
+        TickAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
   void RequestCheck(Instance& instance)
   {
     instance.plug->OnParamChange(kActionCheckForUpdate, kParamSourceUI, -1);
@@ -96,11 +117,12 @@ TEST_F(UpdateCheckInstances, TheAutomaticCheckRunsOncePerProcessAndShowsNothing)
 
   OpenEditors();
   mInstances[0].plug->OnIdleTick();
+  EXPECT_TRUE(gAutoUpdateCheckDone);
+  ASSERT_TRUE(TickUntil([&] { return mInstances[0].Icon() == 1.0; }, &mInstances[0]))
+      << "the automatic check's result never lit the icon";
   EXPECT_EQ(mServer.Requests(), 1);
   EXPECT_EQ(mServer.LastRequestLine(), "GET /versioncheck?productname=CorvelV2 HTTP/1.1");
-  EXPECT_TRUE(gAutoUpdateCheckDone);
   EXPECT_TRUE(gUpdateAvailable);
-  EXPECT_EQ(mInstances[0].Icon(), 1.0);
 
   // The second instance finds the check done and lights its icon from the result.
   for (int tick = 0; tick < 3; ++tick)
@@ -131,8 +153,9 @@ TEST_F(UpdateCheckInstances, AFailedAutomaticCheckPutsALitIconOut)
   SetOnlineUpdateCheck(mInstances[0], 1);
   mInstances[0].plug->OnIdleTick();
   EXPECT_TRUE(gAutoUpdateCheckDone);
+  ASSERT_TRUE(TickUntil([&] { return mInstances[0].Icon() == 0.0; }, &mInstances[0]))
+      << "the failed check never put the icon out";
   EXPECT_FALSE(gUpdateAvailable);
-  EXPECT_EQ(mInstances[0].Icon(), 0.0);
   EXPECT_TRUE(mInstances[0].ui.mMessageBoxes.empty());
 }
 
@@ -147,7 +170,8 @@ TEST_F(UpdateCheckInstances, WithOnlineUpdateCheckOffOnlyTheOnDemandCheckAsks)
   EXPECT_FALSE(gAutoUpdateCheckDone);
 
   RequestCheck(mInstances[1]);
-  TickAll();
+  ASSERT_TRUE(TickUntil([&] { return !mInstances[1].ui.mMessageBoxes.empty(); }, &mInstances[1]))
+      << "the on-demand check never showed its result";
   EXPECT_EQ(mServer.Requests(), 1);
   ASSERT_EQ(mInstances[1].ui.mMessageBoxes.size(), 1u);
   EXPECT_EQ(mInstances[1].ui.mMessageBoxes[0], "Check for update: Plugin update is available");
@@ -170,14 +194,10 @@ TEST_F(UpdateCheckInstances, TheOnDemandCheckShowsItsResultAndBothIconsFollow)
     const char* message;
     double icon;
   } cases[] = {
-      {"2.3.13", "Plugin update is available", 1.0},
-      {"2.3.12", "Plugin is up to date", 0.0},
-      {"2.4.0", "Plugin update is available", 1.0},
-      {"2.3.11", "Older plugin version available", 0.0},
-      {"10.0.0", "Plugin update is available", 1.0},
-      {"v2.3.12", "Product not found", 0.0},
-      {"10.0.0", "Plugin update is available", 1.0},
-      {nullptr, "Service not available", 0.0},
+      {"2.3.13", "Plugin update is available", 1.0}, {"2.3.12", "Plugin is up to date", 0.0},
+      {"2.4.0", "Plugin update is available", 1.0},  {"2.3.11", "Older plugin version available", 0.0},
+      {"10.0.0", "Plugin update is available", 1.0}, {"v2.3.12", "Product not found", 0.0},
+      {"10.0.0", "Plugin update is available", 1.0}, {nullptr, "Service not available", 0.0},
   };
   int expectedRequests = 0;
   for (const auto& c : cases)
@@ -196,7 +216,9 @@ TEST_F(UpdateCheckInstances, TheOnDemandCheckShowsItsResultAndBothIconsFollow)
     }
     mInstances[0].ui.mMessageBoxes.clear();
     RequestCheck(mInstances[0]);
-    TickAll();
+    ASSERT_TRUE(TickUntil([&] { return !mInstances[0].ui.mMessageBoxes.empty(); }))
+        << "the on-demand check never showed its result";
+    TickAll(); // the other instance's icon follows at its next tick
     ASSERT_EQ(mInstances[0].ui.mMessageBoxes.size(), 1u);
     EXPECT_EQ(mInstances[0].ui.mMessageBoxes[0], std::string("Check for update: ") + c.message);
     EXPECT_EQ(gUpdateAvailable, c.icon == 1.0);
@@ -205,6 +227,32 @@ TEST_F(UpdateCheckInstances, TheOnDemandCheckShowsItsResultAndBothIconsFollow)
   }
   EXPECT_EQ(mServer.Requests(), expectedRequests);
   EXPECT_TRUE(mInstances[1].ui.mMessageBoxes.empty());
+}
+
+TEST_F(UpdateCheckInstances, ARequestWhileACheckRunsWaitsForThatChecksResult)
+{
+  gAutoUpdateCheckDone = true;
+  mServer.Stall(); // the check stays pending until its bound ends it
+  OpenEditors();
+  RequestCheck(mInstances[0]);
+  ASSERT_TRUE(TickUntil([&] { return mServer.Requests() == 1; })) << "the check never reached the service";
+  EXPECT_TRUE(mInstances[0].ui.mMessageBoxes.empty());
+
+  // The second instance asks while the first instance's check runs, and its editor closes before
+  // the check ends: it shows the same result once its editor is open again.
+  RequestCheck(mInstances[1]);
+  mInstances[1].plug->OnIdleTick();
+  mInstances[1].plug->DetachUI();
+  ASSERT_TRUE(TickUntil([&] { return !mInstances[0].ui.mMessageBoxes.empty(); }))
+      << "the check never showed its result";
+  EXPECT_EQ(mInstances[0].ui.mMessageBoxes[0], "Check for update: Service not available");
+  EXPECT_TRUE(mInstances[1].ui.mMessageBoxes.empty());
+  mInstances[1].plug->AttachUI(&mInstances[1].ui);
+  mInstances[1].plug->OnIdleTick();
+  ASSERT_EQ(mInstances[1].ui.mMessageBoxes.size(), 1u);
+  EXPECT_EQ(mInstances[1].ui.mMessageBoxes[0], "Check for update: Service not available");
+  EXPECT_EQ(mServer.Requests(), 1);
+  EXPECT_EQ(mServer.Connections(), 1);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -147,6 +148,22 @@ public:
   {
     std::string error;
     ASSERT_TRUE(mEditor->Idle(ticks, error)) << error;
+  }
+  // Idle ticks until done() holds; false when it did not within the timeout.
+  template <class Done> bool IdleUntil(Done done, std::chrono::milliseconds timeout)
+  {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::string error;
+    while (!done())
+    {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      if (!mEditor->Idle(1, error))
+      {
+        ADD_FAILURE() << error;
+        return false;
+      }
+    }
+    return true;
   }
 
   // Opens the plug-in menu and chooses an item (and, in its submenu, the entry that many Down

@@ -2,6 +2,7 @@
 // "Check for update ..." lights the update icon and shows its result in the editor; the automatic
 // check runs once in a process however many instances open their editors; with "Online Update
 // Check" Off none runs. Each test is a process of its own (the check's flags are the process's).
+// The check runs in the background, so the tests idle the editor until its outcome shows.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tests/support/HostProcess.h"
@@ -10,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace bundleeditor;
 
 namespace
 {
 constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
+constexpr std::chrono::milliseconds kOutcomeDeadline{30000};
 
 class BundleEditorUpdateCheck : public BundleEditorTest
 {
@@ -58,11 +63,15 @@ TEST_F(BundleEditorUpdateCheck, CheckForUpdateLightsTheIconAndShowsTheResult)
   EXPECT_NE(PixelAt(before, {210, 200}), kRaisedSurface);
 
   S().ChooseFromPluginMenu(kMenuCheckForUpdate);
-  S().Idle(3);
+  // The result's box, over the dimmed editor.
+  ASSERT_TRUE(S().IdleUntil(
+      [&] {
+        return PixelAt(S().Snapshot(), {210, 200}) == kRaisedSurface;
+      },
+      kOutcomeDeadline))
+      << "the result never showed";
   EXPECT_EQ(mServer.Requests(), 1);
   EXPECT_EQ(mServer.LastRequestLine(), "GET /versioncheck?productname=CorvelV2 HTTP/1.1");
-  const corvelhost::WindowImage after = S().Snapshot();
-  EXPECT_EQ(PixelAt(after, {210, 200}), kRaisedSurface); // the result's box, over the dimmed editor
   S().Key("Return");
   const corvelhost::WindowImage closed = S().QuietSnapshot();
   EXPECT_NE(PixelAt(closed, {210, 200}), kRaisedSurface);
@@ -71,8 +80,7 @@ TEST_F(BundleEditorUpdateCheck, CheckForUpdateLightsTheIconAndShowsTheResult)
 
   // A click on the lit icon asks again.
   S().Click(kUpdateIcon);
-  S().Idle(3);
-  EXPECT_EQ(mServer.Requests(), 2);
+  EXPECT_TRUE(S().IdleUntil([&] { return mServer.Requests() == 2; }, kOutcomeDeadline));
 }
 
 TEST_F(BundleEditorUpdateCheck, TwoInstancesInOneProcessRunOneAutomaticCheck)
@@ -82,9 +90,9 @@ TEST_F(BundleEditorUpdateCheck, TwoInstancesInOneProcessRunOneAutomaticCheck)
   ASSERT_TRUE(second.Loaded());
 
   S().Open();
-  S().Idle(3);
+  ASSERT_TRUE(S().IdleUntil([&] { return IconLit(S().QuietSnapshot()); }, kOutcomeDeadline))
+      << "the automatic check never lit the icon";
   EXPECT_EQ(mServer.Requests(), 1);
-  EXPECT_TRUE(IconLit(S().QuietSnapshot()));
   second.Open();
   second.Idle(3);
   S().Idle(3);
@@ -101,13 +109,18 @@ TEST_F(BundleEditorUpdateCheck, TwoInstancesInOneProcessRunOneAutomaticCheck)
 TEST_F(BundleEditorUpdateCheck, OnlineUpdateCheckOffStartsNone)
 {
   // Fresh processes of the host tool, one with the check On and one with it Off.
+  // The check runs in the background: the process that has it on idles for 5 s, far longer than a
+  // request to the loopback address takes, before it closes.
   PointAtServer();
   const corveltest::ProcessResult on =
-      corveltest::RunProcess(CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--idle", "5"});
+      corveltest::RunProcess(CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--idle", "250"});
   EXPECT_EQ(on.exitCode, 0) << on.err;
+  const auto end = std::chrono::steady_clock::now() + kOutcomeDeadline;
+  while (mServer.Requests() < 1 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(mServer.Requests(), 1);
   const corveltest::ProcessResult off = corveltest::RunProcess(
-      CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--set", "Online Update Check=Off", "--idle", "5"});
+      CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--set", "Online Update Check=Off", "--idle", "50"});
   EXPECT_EQ(off.exitCode, 0) << off.err;
   EXPECT_EQ(mServer.Requests(), 1);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -68,6 +69,40 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"piece of a long line matches", std::string(2047, 'x') + "HasUI=0\n", 0},
         IniCase{"key split across pieces", std::string(2046, 'x') + "HasUI=0\n", 1}),
     [](const testing::TestParamInfo<IniCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Only a regular file within the size limit is read: anything else at the file's path counts as a
+// missing file, with one line on stderr (and a FIFO no longer blocks the read).
+TEST(SettingsFile, OnlyARegularFileWithinTheLimitIsRead)
+{
+  const std::string setting = "HasUI=0\n";
+  const auto padded = [&](size_t size) { return setting + std::string(size - setting.size(), '\n'); };
+  const struct
+  {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    int expected;
+  } cases[] = {
+      {"a file at the limit",
+       [&](const fs::path& p) { WriteFile(p, padded(IMPlugPaths::kSettingsFileLimitBytes)); }, 0},
+      {"a file one byte over the limit",
+       [&](const fs::path& p) { WriteFile(p, padded(IMPlugPaths::kSettingsFileLimitBytes + 1)); }, 1},
+      {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 1},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, 1},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, 1},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TempDataHome home;
+    IMPlugPaths paths;
+    paths.InitDataFolders();
+    c.make(home.DataFolder() / "plugin.ini");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(paths.ReadIniInt("GUI", "HasUI", 1), c.expected);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.empty(), c.expected == 0) << messages;
+  }
+}
 
 TEST(DataFolders, AreMadeUnderTheApplicationSupportFolder)
 {

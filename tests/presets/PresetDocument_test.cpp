@@ -102,7 +102,10 @@ TEST_F(PresetDocumentTest, CarriageReturnsInAFileReadAsLineBreaks)
     WriteFile(path, edited);
     std::string name;
     ASSERT_TRUE(mPlug->ReadPresetFile(path.string(), name, false, true, false, false, nullptr))
-        << "line ends " << (lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CRLF");
+        << "line ends "
+        << (lineEnd == "\n"   ? "LF"
+            : lineEnd == "\r" ? "CR"
+                              : "CRLF");
     EXPECT_EQ(name, "A\nB\nC\nD\n\n");
   }
 }
@@ -254,3 +257,22 @@ TEST_F(PresetDocumentTest, DeeplyNestedDocumentsAreRefusedWithoutACrash)
 }
 
 } // namespace
+
+// A preset file is read up to the size limit and not beyond; the padding is blank lines, which the
+// document allows after its root.
+TEST_F(PresetDocumentTest, AFileIsReadUpToTheSizeLimitAndNotBeyond)
+{
+  for (const size_t size : {kPresetFileLimitBytes, kPresetFileLimitBytes + 1})
+  {
+    SCOPED_TRACE(size);
+    const fs::path path = mHome.Path() / "padded.ovs";
+    const std::string document = kDefaultStateXml;
+    WriteFile(path, document + std::string(size - document.size(), '\n'));
+    testing::internal::CaptureStderr();
+    TiXmlDocument doc;
+    const bool loaded = LoadPresetDocumentFile(path.string(), doc);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, size <= kPresetFileLimitBytes);
+    EXPECT_EQ(messages.empty(), loaded) << messages;
+  }
+}

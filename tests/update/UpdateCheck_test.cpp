@@ -4,6 +4,7 @@
 #include "presets/IMPlugPaths.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/StalledLookup.h"
 #include "update/UpdateCheck.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -27,6 +29,8 @@ using corveltest::ScopedEnvironmentVariable;
 constexpr char kLocalVersion[] = "2.3.12";
 // A bounded transfer must end within its bound; the margin covers a loaded machine.
 constexpr auto kTransferDeadline = std::chrono::milliseconds(kUpdateTransferTimeoutMs * 3);
+// How long a test waits for the outcome of a check at most.
+constexpr auto kOutcomeDeadline = std::chrono::seconds(30);
 
 // The plug-in's mixin with its update-check diagnostics in view.
 struct DiagnosedPaths : IMPlugPaths
@@ -43,13 +47,20 @@ struct Outcome
   std::chrono::steady_clock::duration elapsed;
 };
 
-// One request as the plug-in makes it, with the service address pointed at address.
+// One request as the plug-in makes it, with the service address pointed at address: the check runs
+// in the background, and this waits for its outcome (a missing outcome fails the test).
 Outcome Check(const std::string& address)
 {
   ScopedEnvironmentVariable service(kUpdateUrlEnvironmentVariable, address);
   DiagnosedPaths paths;
   const auto start = std::chrono::steady_clock::now();
-  const int32_t result = RequestUpdateCheck(paths, "CorvelV2", kLocalVersion);
+  const uint64_t ticket = RequestUpdateCheck(paths, "CorvelV2", kLocalVersion);
+  int32_t result = kUpdateCheckNoClient;
+  bool finished = false;
+  while (!(finished = TakeUpdateCheckResult(paths, ticket, result)) &&
+         std::chrono::steady_clock::now() - start < kOutcomeDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(finished) << "the check of " << address << " never finished";
   return {result, paths.mErrorCode, paths.mErrorText, std::chrono::steady_clock::now() - start};
 }
 
@@ -180,6 +191,7 @@ TEST(UpdateCheckTransfers, AFailedTransferIsServiceNotAvailableWithinTheBound)
   LoopbackHttpServer stalling;
   ASSERT_NE(stalling.Port(), 0);
   stalling.Stall();
+  ASSERT_TRUE(corveltest::StalledLookup::Loaded()) << "the stalled-lookup library is not preloaded";
 
   const struct
   {
@@ -189,6 +201,8 @@ TEST(UpdateCheckTransfers, AFailedTransferIsServiceNotAvailableWithinTheBound)
       {closed.Address(), "a closed port"},
       {stalling.Address(), "a server that accepts and never answers"},
       {"http://127.0.0.1:99999", "an address libcurl cannot use"},
+      // The look-up thread is left sleeping when the bound ends the transfer.
+      {corveltest::kStalledServiceAddress, "a name server that never answers"},
   };
   for (const auto& c : cases)
   {
@@ -202,6 +216,7 @@ TEST(UpdateCheckTransfers, AFailedTransferIsServiceNotAvailableWithinTheBound)
     EXPECT_LT(outcome.elapsed, kTransferDeadline);
   }
   EXPECT_EQ(stalling.Requests(), 1);
+  EXPECT_EQ(corveltest::StalledLookup::Lookups(), 1);
 }
 
 TEST(UpdateCheckTransfers, OnlyHttpAndHttpsAreSpoken)
@@ -246,7 +261,8 @@ TEST(UpdateCheckRequest, TheUrlIsTheServiceAddressWithTheProductName)
     ScopedEnvironmentVariable service(kUpdateUrlEnvironmentVariable, "");
     if (unset) unsetenv(kUpdateUrlEnvironmentVariable);
     MakeUpdateCheckUrl("CorvelV2", url);
-    EXPECT_EQ(std::string(url), std::string(CORVEL_EXPECTED_UPDATE_URL) + "/versioncheck?productname=CorvelV2");
+    EXPECT_EQ(std::string(url),
+              std::string(CORVEL_EXPECTED_UPDATE_URL) + "/versioncheck?productname=CorvelV2");
   }
 }
 
