@@ -206,7 +206,12 @@ void BM_IdleViewCpuThroughBundle(benchmark::State& state)
     state.SkipWithError(error.c_str());
     return;
   }
-  editor.Pump(std::chrono::milliseconds(500)); // the first frame and the automatic update check
+  // The first frame and the automatic update check (25 ticks of the idle timer, half a second).
+  if (!editor.Idle(25, error))
+  {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   for (auto _ : state)
   {
     const auto start = std::chrono::steady_clock::now();

@@ -210,7 +210,7 @@ bool EditorActionList::Run(EditorHost& editor, AudioThread* audio, std::string& 
       done = editor.Key(action.text, error);
       break;
     case EditorAction::kIdle:
-      editor.Idle(static_cast<int>(n[0]));
+      done = editor.Idle(static_cast<int>(n[0]), error);
       break;
     case EditorAction::kAutomate:
       done = Automate(audio, action.text, error);

@@ -1,5 +1,6 @@
 #include "tools/EditorHost.h"
 
+#include "tools/ViewSync.h"
 #include "tools/XErrorTrap.h"
 #include "tools/XTestInput.h"
 
@@ -14,14 +15,15 @@ namespace corvelhost
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How long the host waits for windows to appear on the server (generous: sanitizer builds are slow).
-constexpr milliseconds kAppearTimeout(5000);
-// After each action: the server has handled it once XSync returns; this lets the plug-in react.
-constexpr milliseconds kSettleTime(50);
-constexpr milliseconds kIdleTick(20);
+// How long the host waits for what it waits on (windows to appear, the view to handle input, timer
+// ticks) before it reports that it never happened: generous, as sanitizer builds on a loaded machine
+// are slow. The time the plug-in spends in its callbacks does not count. Nothing waits this long
+// unless something is wrong.
+constexpr milliseconds kWaitTimeout(10000);
+// --idle waits this much longer per tick.
+constexpr milliseconds kTickAllowance(100);
 // X windows are at most this wide and high (coordinates are 16-bit signed on the wire).
 constexpr int kMaxWindowSize = 32767;
 
@@ -128,8 +130,7 @@ bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const Edito
   if (attached != vst3::kResultTrue)
     return fail("the view refused to attach to the window (attached: " + std::to_string(attached) + ")");
   mAttached = true;
-  if (!Embed(error)) return fail(error);
-  Settle();
+  if (!Embed(error) || !Settle(error)) return fail(error);
   ReportSize();
   return true;
 }
@@ -204,7 +205,7 @@ bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
   XMapWindow(mDisplay, mWindow);
   mWidth = width;
   mHeight = height;
-  if (!PumpUntil([this] { return IsShown(mWindow); }, kAppearTimeout))
+  if (!PumpUntil([this] { return IsShown(mWindow); }, kWaitTimeout))
   {
     error = "the host's window did not appear on the screen";
     return false;
@@ -250,7 +251,7 @@ bool EditorHost::IsShown(unsigned long window)
 bool EditorHost::Embed(std::string& error)
 {
   // The view makes its window in attached(); give the server (and the run loop) time to show it.
-  if (!PumpUntil([this] { return FindChild(); }, kAppearTimeout))
+  if (!PumpUntil([this] { return FindChild(); }, kWaitTimeout))
   {
     error = "the view put no window into the host's window";
     return false;
@@ -288,7 +289,7 @@ bool EditorHost::Embed(std::string& error)
     SendXEmbed(kXEmbedWindowActivate, 0, 0, 0);
     SendXEmbed(kXEmbedFocusIn, kXEmbedFocusCurrent, 0, 0);
   }
-  if (!PumpUntil([this] { return mChild != 0 && IsShown(mChild); }, kAppearTimeout))
+  if (!PumpUntil([this] { return mChild != 0 && IsShown(mChild); }, kWaitTimeout))
   {
     error = "the view's window did not appear in the host's window";
     return false;
@@ -370,7 +371,7 @@ bool EditorHost::ResizeTo(int width, int height, std::string& error)
   ResizeWindow(size.getWidth(), size.getHeight());
   const vst3::tresult sized = mView->onSize(&size);
   ReportSize();
-  Settle();
+  if (!Settle(error)) return false;
   if (sized != vst3::kResultTrue)
   {
     error = "the view's onSize answered " + std::to_string(sized);
@@ -386,13 +387,15 @@ vst3::tresult EditorHost::SetContentScale(float factor)
   return scaling->setContentScaleFactor(factor);
 }
 
-void EditorHost::HandleXEvents()
+int EditorHost::HandleXEvents()
 {
-  if (!mDisplay) return;
+  if (!mDisplay) return 0;
+  int handled = 0;
   while (XPending(mDisplay) > 0)
   {
     XEvent event;
     XNextEvent(mDisplay, &event);
+    ++handled;
     switch (event.type)
     {
     case DestroyNotify:
@@ -418,42 +421,50 @@ void EditorHost::HandleXEvents()
       break;
     }
   }
+  return handled;
 }
 
 template <class Done> bool EditorHost::PumpUntil(Done done, milliseconds timeout)
 {
-  const Clock::time_point end = Clock::now() + timeout;
+  // The timeout bounds the waiting, not the plug-in's work in its callbacks.
+  const HostApplication::WaitClock wait(mHost);
   for (;;)
   {
     HandleXEvents();
     if (done()) return true;
-    if (Clock::now() >= end) return false;
+    if (wait.Waited() >= timeout) return false;
     mHost.PumpOnce();
     std::this_thread::sleep_for(milliseconds(1));
   }
 }
 
-void EditorHost::Pump(milliseconds duration)
+bool EditorHost::SyncWithView(std::string& error)
 {
-  const Clock::time_point end = Clock::now() + duration;
-  do
+  std::string problem;
+  if (corvelhost::SyncWithView(
+          mDisplay, mHost, kWaitTimeout, [this] { return HandleXEvents(); }, &problem))
+    return true;
+  error = "the view did not settle within " + std::to_string(kWaitTimeout.count()) + " ms: " + problem;
+  return false;
+}
+
+bool EditorHost::Settle(std::string& error)
+{
+  return Idle(1, error);
+}
+
+bool EditorHost::Idle(int ticks, std::string& error)
+{
+  if (!SyncWithView(error)) return false;
+  const HostApplication::TickMark mark = mHost.MarkTicks();
+  const milliseconds timeout = kWaitTimeout + kTickAllowance * std::max(ticks, 0);
+  if (!PumpUntil([&] { return mHost.TicksDone(mark, ticks); }, timeout))
   {
-    HandleXEvents();
-    mHost.PumpOnce();
-    std::this_thread::sleep_for(milliseconds(1));
-  } while (Clock::now() < end);
-  HandleXEvents();
-}
-
-void EditorHost::Settle()
-{
-  if (mDisplay) XSync(mDisplay, False);
-  Pump(kSettleTime);
-}
-
-void EditorHost::Idle(int ticks)
-{
-  if (ticks > 0) Pump(kIdleTick * ticks);
+    error = "the plug-in's timers did not tick " + std::to_string(ticks) + " times within " +
+            std::to_string(timeout.count()) + " ms";
+    return false;
+  }
+  return SyncWithView(error);
 }
 
 bool EditorHost::Snapshot(WindowImage& image, std::string& error)
@@ -463,8 +474,8 @@ bool EditorHost::Snapshot(WindowImage& image, std::string& error)
     error = "the editor is not open";
     return false;
   }
-  XSync(mDisplay, False);
-  HandleXEvents();
+  // What the view drew last is in the window once the server has served the view's connection.
+  if (!SyncWithView(error)) return false;
   return CaptureWindow(mDisplay, mWindow, image, error);
 }
 

@@ -27,6 +27,9 @@ namespace corvelhost
 // CorvelV2's editor is 420 x 400 pixels at scale 1: action coordinates are scaled by the view's
 // current width over this.
 inline constexpr int kEditorWidthAtScale1 = 420;
+// Between the two presses of a double click, by the X server's clock: well within the 400 ms in
+// which plug-ins take two clicks as one.
+inline constexpr std::chrono::milliseconds kDoubleClickGap(50);
 
 // Keys held during a pointer action (bit set).
 enum PointerModifier : unsigned
@@ -91,16 +94,19 @@ public:
   // setContentScaleFactor on the view; kNoInterface when the view does not take a content scale.
   vst3::tresult SetContentScale(float factor);
 
-  // Runs the host's run loop and handles the host's X events for the given time.
-  void Pump(std::chrono::milliseconds duration);
-  // Waits until the X server has handled every request sent, then lets the plug-in react (~50 ms).
-  void Settle();
-  // ticks idle ticks of 20 ms.
-  void Idle(int ticks);
+  // Waits until the X server has handled every request sent and the view has read what came of it,
+  // then for one tick of each of the plug-in's timers (the editor draws on its timer) and for what
+  // that tick sent. Nothing here waits for a time: on a loaded machine it only takes longer. False
+  // with the reason when the host has waited 10 s (the plug-in's own work not counted).
+  bool Settle(std::string& error);
+  // Waits for ticks ticks of each of the plug-in's timers (its idle timer ticks every 20 ms), then
+  // settles. A view without timers has none to wait for.
+  bool Idle(int ticks, std::string& error);
 
   // Pointer actions at (x, y) in editor units at scale 1; the point must lie inside the editor.
   bool Click(double x, double y, unsigned modifiers, std::string& error);
-  // Two clicks about 50 ms apart at the same point.
+  // Two clicks at the same point, the second press kDoubleClickGap after the first by the X
+  // server's clock (the server delays it, so a busy host cannot stretch the gap).
   bool DoubleClick(double x, double y, unsigned modifiers, std::string& error);
   // Press at (x, y), move by (dx, dy) in ten relative steps, release.
   bool Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error);
@@ -151,16 +157,20 @@ private:
   void ResizeWindow(int width, int height);
   vst3::tresult OnResizeView(vst3::IPlugView* view, vst3::ViewRect* newSize);
   void ReportSize();
-  void HandleXEvents();
+  // Handles the host's own X events; returns how many there were.
+  int HandleXEvents();
   template <class Done> bool PumpUntil(Done done, std::chrono::milliseconds timeout);
+  // The server has handled every request sent and the view has read what came of it.
+  bool SyncWithView(std::string& error);
 
   // The root-window point of an editor point; false with the reason when it lies outside.
   bool ToScreen(double x, double y, int& rootX, int& rootY, std::string& error);
   int ToPixels(double units) const;
   bool BeginPointerAction(double x, double y, unsigned modifiers, std::string& error);
-  void EndPointerAction(unsigned modifiers);
+  bool EndPointerAction(unsigned modifiers, std::string& error);
   void HoldModifiers(unsigned modifiers, bool press);
-  // Presses and releases the key of a symbol (with Shift when the symbol needs it).
+  // Presses and releases the key of a symbol (with Shift when the symbol needs it); the caller
+  // waits for the view.
   bool PressKey(unsigned long symbol);
 
   HostApplication& mHost;

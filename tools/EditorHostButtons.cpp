@@ -17,8 +17,7 @@ bool EditorHost::Press(double x, double y, std::string& error)
 {
   if (!BeginPointerAction(x, y, kNoModifier, error)) return false;
   XTestInput(mDisplay).Button(kLeftButton, true);
-  Settle();
-  return true;
+  return Settle(error);
 }
 
 bool EditorHost::MoveBy(double dx, double dy, std::string& error)
@@ -34,8 +33,7 @@ bool EditorHost::MoveBy(double dx, double dy, std::string& error)
     return false;
   }
   XTestInput(mDisplay).MoveBy(ToPixels(dx), ToPixels(dy));
-  Settle();
-  return true;
+  return Settle(error);
 }
 
 bool EditorHost::Release(std::string& error)
@@ -46,8 +44,13 @@ bool EditorHost::Release(std::string& error)
     return false;
   }
   XTestInput(mDisplay).Button(kLeftButton, false);
-  Settle();
-  return true;
+  // With the editor closed there is no view to wait for: the server has taken the release.
+  if (!IsOpen())
+  {
+    XSync(mDisplay, False);
+    return true;
+  }
+  return Settle(error);
 }
 
 } // namespace corvelhost

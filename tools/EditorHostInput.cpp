@@ -1,5 +1,6 @@
 // The editor host's input: pointer and key actions made by the X server (XTEST), at points in editor
-// units at scale 1, each followed by a pause in which the server and the plug-in handle it.
+// units at scale 1. Each step is handled by the server and read by the view before the next is
+// sent, and each action ends once the view has settled: nothing waits for a time.
 #include "tools/EditorHost.h"
 
 #include "tools/XTestInput.h"
@@ -16,13 +17,6 @@ namespace corvelhost
 
 namespace
 {
-using std::chrono::milliseconds;
-
-// Between the pointer's arrival and a press, and between the steps of a drag or the notches of a
-// wheel turn: one turn for the plug-in to see each event on its own.
-constexpr milliseconds kStepTime(15);
-// Between the two clicks of a double click (plug-ins take two clicks within 400 ms as one).
-constexpr milliseconds kDoubleClickGap(50);
 constexpr int kDragSteps = 10;
 
 constexpr unsigned kLeftButton = 1;
@@ -100,16 +94,16 @@ bool EditorHost::BeginPointerAction(double x, double y, unsigned modifiers, std:
   int rootX = 0, rootY = 0;
   if (!ToScreen(x, y, rootX, rootY, error)) return false;
   XTestInput(mDisplay).MoveTo(rootX, rootY);
-  XSync(mDisplay, False);
-  Pump(kStepTime);
+  // The view sees the pointer arrive before anything is pressed.
+  if (!SyncWithView(error)) return false;
   HoldModifiers(modifiers, true);
   return true;
 }
 
-void EditorHost::EndPointerAction(unsigned modifiers)
+bool EditorHost::EndPointerAction(unsigned modifiers, std::string& error)
 {
   HoldModifiers(modifiers, false);
-  Settle();
+  return Settle(error);
 }
 
 bool EditorHost::Click(double x, double y, unsigned modifiers, std::string& error)
@@ -118,8 +112,7 @@ bool EditorHost::Click(double x, double y, unsigned modifiers, std::string& erro
   XTestInput input(mDisplay);
   input.Button(kLeftButton, true);
   input.Button(kLeftButton, false);
-  EndPointerAction(modifiers);
-  return true;
+  return EndPointerAction(modifiers, error);
 }
 
 bool EditorHost::DoubleClick(double x, double y, unsigned modifiers, std::string& error)
@@ -128,12 +121,9 @@ bool EditorHost::DoubleClick(double x, double y, unsigned modifiers, std::string
   XTestInput input(mDisplay);
   input.Button(kLeftButton, true);
   input.Button(kLeftButton, false);
-  XSync(mDisplay, False);
-  Pump(kDoubleClickGap);
-  input.Button(kLeftButton, true);
+  input.Button(kLeftButton, true, static_cast<unsigned long>(kDoubleClickGap.count()));
   input.Button(kLeftButton, false);
-  EndPointerAction(modifiers);
-  return true;
+  return EndPointerAction(modifiers, error);
 }
 
 bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error)
@@ -146,8 +136,7 @@ bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifie
   if (!BeginPointerAction(x, y, modifiers, error)) return false;
   XTestInput input(mDisplay);
   input.Button(kLeftButton, true);
-  XSync(mDisplay, False);
-  Pump(kStepTime);
+  if (!SyncWithView(error)) return false;
   // Relative steps, each handled before the next: a plug-in that puts the pointer back where the
   // drag began (a hidden, locked pointer) still sees the whole distance.
   const long totalX = ToPixels(dx);
@@ -158,12 +147,10 @@ bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifie
     const long stepY = totalY * (step + 1) / kDragSteps - totalY * step / kDragSteps;
     if (stepX == 0 && stepY == 0) continue;
     input.MoveBy(static_cast<int>(stepX), static_cast<int>(stepY));
-    XSync(mDisplay, False);
-    Pump(kStepTime);
+    if (!SyncWithView(error)) return false;
   }
   input.Button(kLeftButton, false);
-  EndPointerAction(modifiers);
-  return true;
+  return EndPointerAction(modifiers, error);
 }
 
 bool EditorHost::Wheel(double x, double y, int delta, unsigned modifiers, std::string& error)
@@ -180,18 +167,15 @@ bool EditorHost::Wheel(double x, double y, int delta, unsigned modifiers, std::s
   {
     input.Button(button, true);
     input.Button(button, false);
-    XSync(mDisplay, False);
-    Pump(kStepTime);
+    if (!SyncWithView(error)) return false;
   }
-  EndPointerAction(modifiers);
-  return true;
+  return EndPointerAction(modifiers, error);
 }
 
 bool EditorHost::Hover(double x, double y, unsigned modifiers, std::string& error)
 {
   if (!BeginPointerAction(x, y, modifiers, error)) return false;
-  EndPointerAction(modifiers);
-  return true;
+  return EndPointerAction(modifiers, error);
 }
 
 bool EditorHost::PressKey(unsigned long symbol)
@@ -206,8 +190,6 @@ bool EditorHost::PressKey(unsigned long symbol)
   input.Key(keycode, true);
   input.Key(keycode, false);
   if (shifted) input.Key(shift, false);
-  XSync(mDisplay, False);
-  Pump(kStepTime);
   return true;
 }
 
@@ -231,8 +213,7 @@ bool EditorHost::Key(const std::string& text, std::string& error)
         error = "the keyboard map has no " + text + " key";
         return false;
       }
-      Settle();
-      return true;
+      return Settle(error);
     }
 
   std::u32string characters;
@@ -253,10 +234,13 @@ bool EditorHost::Key(const std::string& text, std::string& error)
       return false;
     }
   }
+  // Each key is read by the view before the next is typed.
   for (char32_t character : characters)
-    PressKey(KeySymForCharacter(character));
-  Settle();
-  return true;
+  {
+    PressKey(KeySymForCharacter(character)); // found above
+    if (!SyncWithView(error)) return false;
+  }
+  return Settle(error);
 }
 
 } // namespace corvelhost

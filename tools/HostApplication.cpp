@@ -74,7 +74,7 @@ vst3::tresult HostApplication::registerTimer(vst3::ITimerHandler* handler, vst3:
   if (!handler || milliseconds == 0) return vst3::kInvalidArgument;
   handler->addRef();
   const std::chrono::milliseconds interval(milliseconds);
-  mTimers.push_back({handler, interval, Clock::now() + interval});
+  mTimers.push_back({handler, interval, Clock::now() + interval, mNextTimerSerial++, 0});
   return vst3::kResultOk;
 }
 
@@ -99,16 +99,24 @@ int HostApplication::PumpOnce()
     if (timer.due <= now)
     {
       timer.due = now + timer.interval;
+      ++timer.firings;
       timer.handler->addRef();
       due.push_back(timer.handler);
     }
   for (vst3::ITimerHandler* handler : due)
   {
+    const Clock::time_point start = Clock::now();
     handler->onTimer();
+    mTimeInCallbacks += Clock::now() - start;
     handler->release();
     ++callbacks;
   }
+  return callbacks + PumpDescriptors();
+}
 
+int HostApplication::PumpDescriptors()
+{
+  int callbacks = 0;
   std::vector<pollfd> fds;
   for (const EventHandler& entry : mEventHandlers)
     fds.push_back({entry.fd, POLLIN, 0});
@@ -121,13 +129,49 @@ int HostApplication::PumpOnce()
     for (size_t i = 0; i < fds.size(); ++i)
       if (fds[i].revents & POLLIN)
       {
+        const Clock::time_point start = Clock::now();
         handlers[i].handler->onFDIsSet(handlers[i].fd);
+        mTimeInCallbacks += Clock::now() - start;
         ++callbacks;
       }
     for (const EventHandler& entry : handlers)
       entry.handler->release();
   }
   return callbacks;
+}
+
+std::vector<vst3::FileDescriptor> HostApplication::Descriptors() const
+{
+  std::vector<vst3::FileDescriptor> fds;
+  for (const EventHandler& entry : mEventHandlers)
+    fds.push_back(entry.fd);
+  return fds;
+}
+
+HostApplication::TickMark HostApplication::MarkTicks() const
+{
+  TickMark mark;
+  for (const Timer& timer : mTimers)
+    mark.emplace_back(timer.serial, timer.firings);
+  return mark;
+}
+
+bool HostApplication::TicksDone(const TickMark& mark, int ticks) const
+{
+  for (const auto& [serial, firings] : mark)
+  {
+    auto it = std::find_if(mTimers.begin(), mTimers.end(),
+                           [serial](const Timer& timer) { return timer.serial == serial; });
+    if (it != mTimers.end() && it->firings < firings + static_cast<std::uint64_t>(std::max(ticks, 0)))
+      return false;
+  }
+  return true;
+}
+
+bool HostApplication::RunTicks(int ticks, std::chrono::milliseconds timeout)
+{
+  const TickMark mark = MarkTicks();
+  return RunUntil([&] { return TicksDone(mark, ticks); }, timeout);
 }
 
 void HostApplication::RunFor(std::chrono::milliseconds duration)

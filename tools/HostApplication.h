@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvelhost
@@ -33,20 +35,57 @@ public:
   // Fires every timer that is due, and every handler whose descriptor is readable; returns how
   // many callbacks ran.
   int PumpOnce();
+  // Calls every handler whose descriptor is readable now, and no timer; returns how many ran.
+  int PumpDescriptors();
   // Pumps for the given time, sleeping between due times.
   void RunFor(std::chrono::milliseconds duration);
-  // Pumps until done() holds or the timeout passes; returns whether done() held.
+  // Pumps until done() holds or the timeout passes; returns whether done() held. The timeout
+  // bounds the time the host waits: what plug-ins spend in its callbacks does not count.
   template <class Done> bool RunUntil(Done done, std::chrono::milliseconds timeout)
   {
-    const Clock::time_point end = Clock::now() + timeout;
+    const WaitClock wait(*this);
     while (!done())
     {
-      if (Clock::now() >= end) return false;
+      if (wait.Waited() >= timeout) return false;
       RunFor(std::chrono::milliseconds(5));
     }
     return true;
   }
+  // The time spent in plug-ins' callbacks since the loop was made. On a loaded machine a plug-in's
+  // work (an editor drawing itself anew) can take long; a wait that gives up should give up on
+  // waiting, not on work being done.
+  std::chrono::steady_clock::duration TimeInCallbacks() const { return mTimeInCallbacks; }
+  // The time since it was made, less the time spent in the loop's callbacks meanwhile.
+  class WaitClock
+  {
+  public:
+    explicit WaitClock(const HostApplication& host)
+        : mHost(host), mStart(std::chrono::steady_clock::now()), mWorkedBefore(host.TimeInCallbacks())
+    {
+    }
+    std::chrono::steady_clock::duration Waited() const
+    {
+      return std::chrono::steady_clock::now() - mStart - (mHost.TimeInCallbacks() - mWorkedBefore);
+    }
+
+  private:
+    const HostApplication& mHost;
+    std::chrono::steady_clock::time_point mStart;
+    std::chrono::steady_clock::duration mWorkedBefore;
+  };
   int NumTimers() const { return static_cast<int>(mTimers.size()); }
+  // The descriptors plug-ins registered, in registration order.
+  std::vector<vst3::FileDescriptor> Descriptors() const;
+
+  // Timers are waited for by their firings, never by the clock: a loaded machine fires them late,
+  // not less often. A mark holds how often each timer registered at the time had fired.
+  using TickMark = std::vector<std::pair<std::uint64_t, std::uint64_t>>; // timer serial, firings
+  TickMark MarkTicks() const;
+  // Whether every timer of the mark has fired ticks more times since, or has been unregistered.
+  bool TicksDone(const TickMark& mark, int ticks) const;
+  // Pumps until every timer registered now has fired ticks more times (or has been unregistered);
+  // false when the timeout passed first. Without timers there is nothing to wait for.
+  bool RunTicks(int ticks, std::chrono::milliseconds timeout);
   // References plug-ins hold on this object (it is owned by the host and never deletes itself).
   vst3::uint32 RefCount() const { return mRefCount.load(); }
 
@@ -69,6 +108,8 @@ private:
     vst3::ITimerHandler* handler;
     std::chrono::milliseconds interval;
     Clock::time_point due;
+    std::uint64_t serial; // tells a timer from a later one with the same handler
+    std::uint64_t firings;
   };
   struct EventHandler
   {
@@ -81,6 +122,8 @@ private:
   bool mOffersName = true;
   std::atomic<vst3::uint32> mRefCount{1};
   std::vector<Timer> mTimers;
+  std::uint64_t mNextTimerSerial = 1;
+  Clock::duration mTimeInCallbacks{};
   std::vector<EventHandler> mEventHandlers;
 };
 

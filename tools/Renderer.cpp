@@ -4,23 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace corvelhost
 {
 
 namespace
 {
-// Longer than one period of any idle timer a plug-in registers (20 ms for this product's).
-constexpr std::chrono::milliseconds kSettleTimeout(100);
+// Generous: a plug-in's timer fires at its next due time once pumped, however loaded the machine.
+constexpr std::chrono::milliseconds kSettleTimeout(10000);
 
-// Turns the run loop until a timer of the plug-in has fired once since processing started: its
+// Turns the run loop until each timer of the plug-in has fired once since processing started: its
 // idle step has reported the latency by then. Without timers there is nothing to wait for.
 void SettleAfterStart(HostApplication& host)
 {
-  const auto end = std::chrono::steady_clock::now() + kSettleTimeout;
-  while (host.NumTimers() > 0 && host.PumpOnce() == 0 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  host.RunTicks(1, kSettleTimeout);
 }
 
 bool HasLatencyRestart(const ComponentHandler& handler, size_t from)

@@ -22,9 +22,9 @@ void XTestInput::MoveBy(int dx, int dy)
   XTestFakeRelativeMotionEvent(mDisplay, dx, dy, CurrentTime);
 }
 
-void XTestInput::Button(unsigned button, bool press)
+void XTestInput::Button(unsigned button, bool press, unsigned long delayMs)
 {
-  XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
+  XTestFakeButtonEvent(mDisplay, button, press ? True : False, delayMs);
 }
 
 void XTestInput::Key(unsigned keycode, bool press)

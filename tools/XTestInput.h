@@ -20,7 +20,9 @@ public:
   void MoveTo(int rootX, int rootY);
   // Moves by an offset from wherever the pointer is now (it may have been warped meanwhile).
   void MoveBy(int dx, int dy);
-  void Button(unsigned button, bool press);
+  // delayMs: the server makes the event that long after it reads the request (its own clock, so
+  // the gap holds however busy the sender is).
+  void Button(unsigned button, bool press, unsigned long delayMs = 0);
   void Key(unsigned keycode, bool press);
 
   // The key that types a key symbol and whether Shift must be held for it; false when no key of

@@ -422,12 +422,13 @@ bool IGraphicsLinux::TakeDoubleClick(const X11Event& press)
 {
   X11Window& x = *mX;
   if (press.button != Button1) return false;
-  const bool isDouble = !x.lastPressWasDouble && press.time - x.lastPressTime <= kDoubleClickTimeMs &&
+  const Time pressTime = mPressClock ? mPressClock() : press.time;
+  const bool isDouble = !x.lastPressWasDouble && pressTime - x.lastPressTime <= kDoubleClickTimeMs &&
                         std::abs(press.x - x.lastPressX) <= kDoubleClickDistancePx &&
                         std::abs(press.y - x.lastPressY) <= kDoubleClickDistancePx;
   // A third press starts counting anew.
   x.lastPressWasDouble = isDouble;
-  x.lastPressTime = press.time;
+  x.lastPressTime = pressTime;
   x.lastPressX = press.x;
   x.lastPressY = press.y;
   return isDouble;

@@ -13,6 +13,7 @@
 // Threads: the host's UI thread only.
 #include "platform/graphics/IGraphics.h"
 
+#include <functional>
 #include <memory>
 
 struct X11Event;
@@ -37,6 +38,9 @@ public:
 
   // The editor's X window (0 while closed).
   unsigned long GetWindowId() const;
+  // The clock that times double clicks, in milliseconds: the X server's time of each press unless
+  // one is set here (tests set theirs, so that they need not wait the double-click time out).
+  void SetPressClock(std::function<unsigned long()> nowMs) { mPressClock = std::move(nowMs); }
 
   // One translated event of the window: the dispatch keeps the pointer's state (buttons held,
   // double clicks, the locked pointer) and calls the graphics context's event handlers, where
@@ -67,4 +71,5 @@ private:
   void PresentDirty();
 
   std::unique_ptr<X11Window> mX;
+  std::function<unsigned long()> mPressClock;
 };

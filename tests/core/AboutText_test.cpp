@@ -3,6 +3,7 @@
 #include "core/AboutText.h"
 #include "core/CorvelV2.h"
 #include "tests/support/FakeEditorUI.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
 
@@ -70,7 +71,11 @@ TEST_F(AboutText, ListsTheBuildFormatHostAndTimingOfTheInstance)
   EXPECT_EQ(lines[0], "Manufacturer: Orvanta");
   EXPECT_EQ(lines[1], "Plugin name: CorvelV2");
   EXPECT_EQ(lines[2], "Version: 2.3.12");
-  EXPECT_EQ(lines[3], "Build date: " __DATE__);
+  // The compiler's date and time of the product's build (not of this test's: they differ across
+  // midnight in an incremental build).
+  EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
+      "Build date: (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] [0-9]{4}"))(lines[3]))
+      << lines[3];
   EXPECT_TRUE(testing::Matches(testing::MatchesRegex("Build time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"))(lines[4]))
       << lines[4];
   EXPECT_EQ(lines[5], "");
@@ -88,17 +93,9 @@ TEST_F(AboutText, ListsTheBuildFormatHostAndTimingOfTheInstance)
 // Processes one silent block with nChannels buffers on each side of the stereo bus.
 void ProcessBlock(vst3::IAudioProcessor* processor, int nChannels)
 {
-  std::vector<double> left(64), right(64);
-  double* buffers[2] = {left.data(), right.data()};
-  vst3::AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = nChannels;
-  inBus.channelBuffers64 = outBus.channelBuffers64 = buffers;
-  vst3::ProcessData data{};
-  data.symbolicSampleSize = vst3::kSample64;
-  data.numSamples = 64;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
+  corveltest::ProcessBuffers<double> silence(nChannels, 64);
+  silence.ProcessInPlace();
+  vst3::ProcessData data = silence.Data(64);
   ASSERT_EQ(processor->process(&data), vst3::kResultOk);
 }
 

@@ -2,6 +2,7 @@
 // fed by block processing, the update icon and the once-per-process automatic update check.
 #include "core/CorvelV2.h"
 #include "tests/support/FakeEditorUI.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
 #include "update/BackgroundUpdateCheck.h"
@@ -55,23 +56,13 @@ protected:
   // Processes blocks of a sine of the given amplitude, in "ZD".
   void ProcessSine(double amplitude, int blocks)
   {
-    std::vector<double> left(kBlock), right(kBlock);
-    double* inputs[2] = {left.data(), right.data()};
-    double* outputs[2] = {left.data(), right.data()};
-    vst3::AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = 2;
-    inBus.channelBuffers64 = inputs;
-    outBus.channelBuffers64 = outputs;
-    vst3::ProcessData data{};
-    data.symbolicSampleSize = vst3::kSample64;
-    data.numSamples = kBlock;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
+    corveltest::ProcessBuffers<double> buffers(2, kBlock);
+    buffers.ProcessInPlace();
+    vst3::ProcessData data = buffers.Data(kBlock);
     for (int b = 0; b < blocks; ++b)
     {
       for (int i = 0; i < kBlock; ++i)
-        left[i] = right[i] = amplitude * std::sin(0.05 * (b * kBlock + i));
+        buffers.in[0][i] = buffers.in[1][i] = amplitude * std::sin(0.05 * (b * kBlock + i));
       ASSERT_EQ(Processor()->process(&data), vst3::kResultOk);
     }
   }
@@ -190,16 +181,9 @@ TEST_F(Idle, APendingLatencyGoesToProToolsFromBlockProcessingOnly)
   plug->OnIdleTick();
   EXPECT_EQ(plug->GetLatency(), 0);
   EXPECT_TRUE(handler.RestartRequests().empty());
-  std::vector<double> silence(64);
-  double* channels[2] = {silence.data(), silence.data()};
-  vst3::AudioBusBuffers bus{};
-  bus.numChannels = 2;
-  bus.channelBuffers64 = channels;
-  vst3::ProcessData data{};
-  data.symbolicSampleSize = vst3::kSample64;
-  data.numSamples = 64;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = data.outputs = &bus;
+  corveltest::ProcessBuffers<double> silence(2, 64);
+  silence.ProcessInPlace();
+  vst3::ProcessData data = silence.Data(64);
   static_cast<vst3::IAudioProcessor*>(plug.get())->process(&data);
   EXPECT_EQ(plug->GetLatency(), 384);
   EXPECT_EQ(handler.RestartRequests().size(), 1u);

@@ -5,6 +5,8 @@
 #include "editor/IBInfoMenuOV.h"
 #include "platform/graphics/IPopupMenuControl.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/ProcessBuffers.h"
 #include "update/UpdateCheck.h"
 
 #include <gtest/gtest.h>
@@ -32,33 +34,7 @@ protected:
   void ChooseFromPluginMenu(const char* text, const char* subText = nullptr)
   {
     Editor().Click(19.f, 19.f);
-    IPopupMenuControl& popup = *Editor().G().GetPopupMenuControl();
-    ASSERT_TRUE(popup.GetExpanded());
-    IPopupMenu* menu = popup.GetPanelMenu(0);
-    int item = -1;
-    for (int i = 0; i < menu->NItems(); ++i)
-      if (std::string(menu->GetItemText(i)) == text) item = i;
-    ASSERT_GE(item, 0) << text;
-    const IRECT row = popup.GetItemRect(0, item);
-    if (!subText)
-    {
-      Editor().Click(row.MW(), row.MH());
-      return;
-    }
-    Editor().G().OnMouseMove(row.MW(), row.MH(), IMouseMod());
-    ASSERT_EQ(popup.NPanels(), 2);
-    IPopupMenu* submenu = popup.GetPanelMenu(1);
-    for (int i = 0; i < submenu->NItems(); ++i)
-      if (std::string(submenu->GetItemText(i)) == subText)
-      {
-        const IRECT entry = popup.GetItemRect(1, i);
-        Editor().G().OnMouseMove(entry.MW(), row.MH(), IMouseMod());
-        Editor().G().OnMouseMove(entry.MW(), entry.MH(), IMouseMod());
-        Editor().G().OnMouseDown(entry.MW(), entry.MH(), IMouseMod(true));
-        Editor().G().OnMouseUp(entry.MW(), entry.MH(), IMouseMod(true));
-        return;
-      }
-    FAIL() << "no entry " << subText;
+    corveltest::ChooseFromOpenMenu(Editor().G(), text, subText);
   }
 
   // Blocks of a loud sine through the plug-in, as the host's audio thread would run them.
@@ -69,22 +45,13 @@ protected:
     auto* processor = static_cast<vst3::IAudioProcessor*>(mPlug.get());
     ASSERT_EQ(processor->setupProcessing(&setup), vst3::kResultOk);
     processor->setProcessing(1);
-    std::vector<double> left(kBlock), right(kBlock);
-    double* channels[2] = {left.data(), right.data()};
-    vst3::AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    in.channelBuffers64 = out.channelBuffers64 = channels;
-    vst3::ProcessData data{};
-    data.symbolicSampleSize = vst3::kSample64;
-    data.numSamples = kBlock;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
+    corveltest::ProcessBuffers<double> buffers(2, kBlock);
+    buffers.ProcessInPlace();
+    vst3::ProcessData data = buffers.Data(kBlock);
     for (int b = 0; b < blocks; ++b)
     {
       for (int i = 0; i < kBlock; ++i)
-        left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
-            0.9 * std::sin(0.05 * (b * kBlock + i));
+        buffers.in[0][i] = buffers.in[1][i] = 0.9 * std::sin(0.05 * (b * kBlock + i));
       ASSERT_EQ(processor->process(&data), vst3::kResultOk);
     }
   }
@@ -164,11 +131,11 @@ TEST_F(EditorIdle, TheClipIndicatorFollowsALoudRender)
   Open();
   IControl* led = Editor().Control(kClipLedControlIdx);
   EXPECT_EQ(led->GetValue(), 0.0);
-  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(210.f, 105.f), FrameColour("led_clip.png", 0)));
+  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(210.f, 105.f), FrameColour("led_clip", 0)));
   ProcessLoud(12); // more than one refresh period of clipping
   Tick();
   EXPECT_GT(led->GetValue(), 0.9);
-  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(210.f, 105.f), FrameColour("led_clip.png", 10)));
+  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(210.f, 105.f), FrameColour("led_clip", 10)));
 }
 
 TEST_F(EditorIdle, AQueuedMessageBoxIsShownOnce)
@@ -205,12 +172,12 @@ TEST_F(EditorIdle, TheUpdateIconLightsWithTheProcessWideFlag)
   gUpdateAvailable = true;
   Tick();
   EXPECT_EQ(icon->GetValue(), 1.0);
-  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(412.f, 14.f), FrameColour("iconupdateavailable.png", 1)));
+  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(412.f, 14.f), FrameColour("iconupdateavailable", 1)));
   EXPECT_STREQ(icon->GetTooltip(), "Update available");
   gUpdateAvailable = false;
   Tick();
   EXPECT_EQ(icon->GetValue(), 0.0);
-  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(412.f, 14.f), FrameColour("iconupdateavailable.png", 0)));
+  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(412.f, 14.f), FrameColour("iconupdateavailable", 0)));
 }
 
 TEST_F(EditorIdle, TooltipsFromThePluginMenuSwitchTheEditorsTooltips)

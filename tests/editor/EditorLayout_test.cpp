@@ -14,10 +14,12 @@
 #include "platform/graphics/IBSwitchControl.h"
 #include "platform/graphics/ICornerResizerControl.h"
 #include "platform/graphics/IGraphicsLinux.h"
+#include "resources/artwork/EditorLayout.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <typeinfo>
 
@@ -29,58 +31,68 @@ struct ControlRow
 {
   const std::type_info& type;
   int tag;
-  IRECT bounds;
   int paramIdx;
   const char* tooltip;
-  const char* image; // the file its bitmap came from; "" for none
+  const char* artwork; // the control's name in the artwork's layout table; "" for a hidden follower
 };
 
-IRECT At(float x, float y, const char* image)
-{
-  const TestImage& i = TestImageFor(image);
-  return IRECT::MakeXYWH(x, y, static_cast<float>(i.width), static_cast<float>(i.height));
-}
-
-// The editor as the layout must build it, by index.
+// The editor as the layout must build it, by index. Where each control sits and which image it
+// shows is the artwork's: its layout table draws the images and the background around them.
 std::vector<ControlRow> ExpectedControls()
 {
   return {
-      {typeid(IVParameterControlHiddenOV), -1, IRECT(), kGUIScale, "GUI Scale", ""},
-      {typeid(IVParameterControlHiddenOV), -1, IRECT(), kToggleTooltips, "Toggle Tooltips", ""},
-      {typeid(IVParameterControlHiddenOV), -1, IRECT(), kOnlineUpdateCheck, "Online Update Check", ""},
-      {typeid(IBBitmapControlOV), -1, At(0, 0, "background.png"), -1, "", "background.png"},
-      {typeid(IBInfoMenuOV), kTagInfoMenu, At(7, 7, "pluginmenu.png"), -1, "Plugin info and options",
-       "pluginmenu.png"},
-      {typeid(IBUpdateControlOV), -1, At(406, 8, "iconupdateavailable.png"), -1, "Click to check for updates",
-       "iconupdateavailable.png"},
-      {typeid(IVClickControlHiddenOV), kTagTitleClick, IRECT(278, 7, 408, 32), -1, "", ""},
-      {typeid(IBSwitchControl), -1, At(26, 129, "led_active.png"), kByPass, "ByPass", "led_active.png"},
-      {typeid(IBSwitchControl), -1, At(215, 57, "clip_protection.png"), kCProtection, "Clip Protection",
-       "clip_protection.png"},
-      {typeid(IBSwitchControl), -1, At(151, 57, "auto_gain.png"), kAutoGain, "Unit Gain", "auto_gain.png"},
-      {typeid(IBSwitchControl), -1, At(348, 129, "led_limit.png"), kLimitFreq, "Limit Spectrum",
-       "led_limit.png"},
-      {typeid(IBSwitchControl), -1, At(8, 368, "DA_button.png"), kDAMode, "Filter Mode", "DA_button.png"},
-      {typeid(IBPopupMenuOV), -1, At(15, 57, "selector_filtermode.png"), kQuality, "Quality",
-       "selector_filtermode.png"},
-      {typeid(IBPopupMenuOV), -1, At(279, 57, "selector_chanmode.png"), kChanMode, "Channel Mode",
-       "selector_chanmode.png"},
-      {typeid(IBPopupMenuOV), -1, At(343, 57, "selector_chanmode.png"), kChanMonitor, "Monitor Mode",
-       "selector_chanmode.png"},
-      {typeid(IBParameterControlOV), -1, At(82, 57, "simple_parameter.png"), kCFrequency, "Center Frequency",
-       "simple_parameter.png"},
-      {typeid(IBKnobMultiControlOV), -1, At(83, 131, "balance_gain.png"), kSlope, "Slope",
-       "balance_gain.png"},
-      {typeid(IBKnobMultiControlOV), -1, At(348, 219, "mix.png"), kMix, "Mix", "mix.png"},
-      {typeid(IBKnobMultiControlOV), -1, At(20, 219, "gain.png"), kGain, "Gain", "gain.png"},
-      {typeid(IBBitmapControlOV), kTagClipLed, At(164, 100, "led_clip.png"), -1, "", "led_clip.png"},
+      {typeid(IVParameterControlHiddenOV), -1, kGUIScale, "GUI Scale", ""},
+      {typeid(IVParameterControlHiddenOV), -1, kToggleTooltips, "Toggle Tooltips", ""},
+      {typeid(IVParameterControlHiddenOV), -1, kOnlineUpdateCheck, "Online Update Check", ""},
+      {typeid(IBBitmapControlOV), -1, -1, "", "Background"},
+      {typeid(IBInfoMenuOV), kTagInfoMenu, -1, "Plugin info and options", "Plugin menu"},
+      {typeid(IBUpdateControlOV), -1, -1, "Click to check for updates", "Update icon"},
+      {typeid(IVClickControlHiddenOV), kTagTitleClick, -1, "", "Title"},
+      {typeid(IBSwitchControl), -1, kByPass, "ByPass", "ByPass"},
+      {typeid(IBSwitchControl), -1, kCProtection, "Clip Protection", "Clip Protection"},
+      {typeid(IBSwitchControl), -1, kAutoGain, "Unit Gain", "Unit Gain"},
+      {typeid(IBSwitchControl), -1, kLimitFreq, "Limit Spectrum", "Limit Spectrum"},
+      {typeid(IBSwitchControl), -1, kDAMode, "Filter Mode", "Filter Mode"},
+      {typeid(IBPopupMenuOV), -1, kQuality, "Quality", "Quality"},
+      {typeid(IBPopupMenuOV), -1, kChanMode, "Channel Mode", "Channel Mode"},
+      {typeid(IBPopupMenuOV), -1, kChanMonitor, "Monitor Mode", "Monitor Mode"},
+      {typeid(IBParameterControlOV), -1, kCFrequency, "Center Frequency", "Center Frequency"},
+      {typeid(IBKnobMultiControlOV), -1, kSlope, "Slope", "Slope"},
+      {typeid(IBKnobMultiControlOV), -1, kMix, "Mix", "Mix"},
+      {typeid(IBKnobMultiControlOV), -1, kGain, "Gain", "Gain"},
+      {typeid(IBBitmapControlOV), kTagClipLed, -1, "", "Clip indicator"},
   };
+}
+
+// The artwork's rectangle of a control, in editor units.
+IRECT ArtworkRect(const corvelart::ControlSpec& spec)
+{
+  return IRECT::MakeXYWH(static_cast<float>(spec.x), static_cast<float>(spec.y),
+                         static_cast<float>(spec.width), static_cast<float>(spec.height));
 }
 
 const IBitmap* BitmapOf(IControl* control)
 {
   const auto* base = dynamic_cast<const IBitmapBase*>(control);
   return base ? &base->GetBitmap() : nullptr;
+}
+
+// The two tables agree when a control sits exactly on the artwork's rectangle for it, showing one
+// frame of the image the artwork drew for it, with the artwork's number of frames.
+void ExpectOnTheArtwork(IControl* control, const corvelart::ControlSpec& spec)
+{
+  SCOPED_TRACE(spec.name);
+  EXPECT_EQ(control->GetRECT(), ArtworkRect(spec));
+  const IBitmap* bitmap = BitmapOf(control);
+  if (spec.kind == corvelart::ControlKind::Hidden)
+  {
+    EXPECT_EQ(bitmap, nullptr);
+    return;
+  }
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->GetResourceName(), spec.stem + ".png");
+  EXPECT_EQ(bitmap->N(), corvelart::Image(spec.stem).frames);
+  EXPECT_FALSE(bitmap->IsPlaceholder());
 }
 
 class Layout : public ProductEditor
@@ -93,22 +105,18 @@ protected:
     ASSERT_EQ(g.NControls(), 20);
     for (int i = 0; i < 20; ++i)
     {
+      SCOPED_TRACE(i);
       const ControlRow& row = expected[static_cast<size_t>(i)];
       IControl* control = g.GetControl(i);
-      EXPECT_EQ(typeid(*control), row.type) << i;
-      EXPECT_EQ(control->GetTag(), row.tag) << i;
-      EXPECT_EQ(control->GetGroup(), "") << i;
-      EXPECT_EQ(control->GetRECT(), row.bounds) << i;
-      EXPECT_EQ(control->GetParamIdx(), row.paramIdx) << i;
-      EXPECT_STREQ(control->GetTooltip(), row.tooltip) << i;
-      const IBitmap* bitmap = BitmapOf(control);
-      if (*row.image)
-      {
-        ASSERT_NE(bitmap, nullptr) << i;
-        EXPECT_EQ(bitmap->GetResourceName(), row.image) << i;
-        EXPECT_EQ(bitmap->N(), TestImageFor(row.image).frames) << i;
-        EXPECT_FALSE(bitmap->IsPlaceholder()) << i;
-      }
+      EXPECT_EQ(typeid(*control), row.type);
+      EXPECT_EQ(control->GetTag(), row.tag);
+      EXPECT_EQ(control->GetGroup(), "");
+      EXPECT_EQ(control->GetParamIdx(), row.paramIdx);
+      EXPECT_STREQ(control->GetTooltip(), row.tooltip);
+      if (*row.artwork)
+        ExpectOnTheArtwork(control, corvelart::Control(row.artwork));
+      else
+        EXPECT_EQ(control->GetRECT(), IRECT());
     }
     EXPECT_EQ(g.GetControlWithTag(kTagPresetMenu), nullptr);
   }
@@ -137,7 +145,7 @@ TEST_F(Layout, TheTwentyControlsComeInTheirOrderWithTagsPositionsAndTooltips)
   IGraphics& g = Editor().G();
   // The overlays and the handle are not in the list.
   ASSERT_NE(g.GetCornerResizer(), nullptr);
-  EXPECT_EQ(g.GetCornerResizer()->GetRECT(), IRECT(404, 384, 420, 400));
+  ExpectOnTheArtwork(g.GetCornerResizer(), corvelart::Control("Resize"));
   EXPECT_NE(g.GetPopupMenuControl(), nullptr);
   EXPECT_NE(g.GetTextEntryControl(), nullptr);
   EXPECT_EQ(g.GetResizerMode(), EUIResizerMode::Scale);
@@ -146,6 +154,26 @@ TEST_F(Layout, TheTwentyControlsComeInTheirOrderWithTagsPositionsAndTooltips)
   EXPECT_FALSE(g.MultiTouchEnabled());
   EXPECT_EQ(g.GetMinScale(), 0.5f);
   EXPECT_EQ(g.GetMaxScale(), 3.f);
+}
+
+TEST(LayoutTables, EveryControlOfTheArtworkIsInTheEditor)
+{
+  // Each rectangle and image the artwork draws for a control belongs to one control of the editor
+  // (the resize handle is the corner resizer, outside the list).
+  std::vector<std::string> inTheEditor = {"Resize"};
+  for (const ControlRow& row : ExpectedControls())
+    if (*row.artwork) inTheEditor.push_back(row.artwork);
+  for (const corvelart::ControlSpec& spec : corvelart::Controls())
+    EXPECT_EQ(std::count(inTheEditor.begin(), inTheEditor.end(), spec.name), 1) << spec.name;
+  EXPECT_EQ(inTheEditor.size(), corvelart::Controls().size());
+  // And every image it draws is one the editor shows.
+  for (const corvelart::ImageSpec& image : corvelart::Images())
+  {
+    const bool shown =
+        std::any_of(corvelart::Controls().begin(), corvelart::Controls().end(),
+                    [&](const corvelart::ControlSpec& spec) { return spec.stem == image.stem; });
+    EXPECT_TRUE(shown) << image.stem;
+  }
 }
 
 TEST_F(Layout, ReopeningGivesANewSetWithTheSameIndicesAndTags)
@@ -205,10 +233,8 @@ TEST_F(Layout, TheTwoChannelSelectorsShareAnImageAndShowTheirOwnValues)
   const IBitmap* channel = BitmapOf(Editor().Control(13));
   const IBitmap* monitor = BitmapOf(Editor().Control(14));
   EXPECT_EQ(channel->GetAPIBitmap(), monitor->GetAPIBitmap()); // one image
-  EXPECT_TRUE(
-      graphicstest::Near(Editor().PixelAt(310.f, 70.f), FrameColour("selector_chanmode.png", kChanMid)));
-  EXPECT_TRUE(
-      graphicstest::Near(Editor().PixelAt(374.f, 70.f), FrameColour("selector_chanmode.png", kChanSide)));
+  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(310.f, 70.f), FrameColour("selector_chanmode", kChanMid)));
+  EXPECT_TRUE(graphicstest::Near(Editor().PixelAt(374.f, 70.f), FrameColour("selector_chanmode", kChanSide)));
 }
 
 TEST_F(Layout, OpeningPushesEveryValueAndAppliesTheFilterModeAndTooltipStates)

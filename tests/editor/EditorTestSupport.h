@@ -1,22 +1,19 @@
 #pragma once
 // Shared pieces of the editor tests: the editor's images drawn as plain strips of the artwork's
-// sizes (each frame one colour, so a snapshot tells which frame shows), an opener that records what
-// the plug-in menu opens, and an in-process plug-in with an open editor laid out on an image
-// surface, attached to the plug-in as a host's view would attach it.
+// sizes (each frame one colour, so a snapshot tells which frame shows), and an in-process plug-in
+// with an open editor laid out on an image surface, attached to the plug-in as a host's view would
+// attach it.
 #include "core/CorvelV2.h"
 #include "editor/EditorLayout.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "resources/artwork/EditorLayout.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/RecordingOpener.h"
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace editortest
@@ -24,43 +21,11 @@ namespace editortest
 
 using graphicstest::TempFolder;
 
-// One image of the editor: file, frames (stacked vertically) and the size of one frame at 1x.
-struct TestImage
+// The editor's images are those of the artwork's layout table: stem, frames (stacked vertically)
+// and the size of one frame at 1x.
+inline const std::vector<corvelart::ImageSpec>& TestImages()
 {
-  const char* file;
-  int frames;
-  int width;
-  int height;
-};
-
-inline const std::vector<TestImage>& TestImages()
-{
-  static const std::vector<TestImage> images = {
-      {"background.png", 1, 420, 400},
-      {"led_active.png", 2, 48, 40},
-      {"clip_protection.png", 2, 63, 26},
-      {"auto_gain.png", 2, 63, 26},
-      {"led_limit.png", 2, 60, 40},
-      {"DA_button.png", 3, 74, 24},
-      {"selector_filtermode.png", 5, 63, 26},
-      {"selector_chanmode.png", 5, 63, 26},
-      {"simple_parameter.png", 1, 68, 26},
-      {"balance_gain.png", 31, 254, 254},
-      {"mix.png", 21, 62, 84},
-      {"gain.png", 49, 62, 84},
-      {"led_clip.png", 11, 92, 10},
-      {"button_resize.png", 2, 16, 16},
-      {"pluginmenu.png", 2, 24, 24},
-      {"iconupdateavailable.png", 2, 12, 12},
-  };
-  return images;
-}
-
-inline const TestImage& TestImageFor(const std::string& file)
-{
-  for (const TestImage& image : TestImages())
-    if (file == image.file) return image;
-  throw std::out_of_range(file);
+  return corvelart::Images();
 }
 
 // The colour of frame k (0-based) of the image at position imageIdx of TestImages().
@@ -69,11 +34,11 @@ inline IColor FrameColour(size_t imageIdx, int k)
   return IColor(255, 10 + 4 * k, 30 + 12 * static_cast<int>(imageIdx), 200);
 }
 
-inline IColor FrameColour(const std::string& file, int k)
+inline IColor FrameColour(const std::string& stem, int k)
 {
   for (size_t i = 0; i < TestImages().size(); ++i)
-    if (file == TestImages()[i].file) return FrameColour(i, k);
-  throw std::out_of_range(file);
+    if (stem == TestImages()[i].stem) return FrameColour(i, k);
+  throw std::out_of_range(stem);
 }
 
 // Writes every image into folder, at 1x only unless hiRes (the loader scales the 1x files up when
@@ -82,15 +47,14 @@ inline void WriteTestArtwork(const std::string& folder, bool hiRes = false)
 {
   for (size_t i = 0; i < TestImages().size(); ++i)
   {
-    const TestImage& image = TestImages()[i];
+    const corvelart::ImageSpec& image = TestImages()[i];
     std::vector<IColor> colours;
     for (int k = 0; k < image.frames; ++k)
       colours.push_back(FrameColour(i, k));
-    const std::string stem = std::string(image.file).substr(0, std::string(image.file).size() - 4);
-    graphicstest::WriteStrip(folder + "/" + image.file, image.width, image.height, 1, colours);
+    graphicstest::WriteStrip(folder + "/" + image.stem + ".png", image.width, image.height, 1, colours);
     if (!hiRes) continue;
-    graphicstest::WriteStrip(folder + "/" + stem + "@2x.png", image.width, image.height, 2, colours);
-    graphicstest::WriteStrip(folder + "/" + stem + "@3x.png", image.width, image.height, 3, colours);
+    graphicstest::WriteStrip(folder + "/" + image.stem + "@2x.png", image.width, image.height, 2, colours);
+    graphicstest::WriteStrip(folder + "/" + image.stem + "@3x.png", image.width, image.height, 3, colours);
   }
   // The fonts the layout loads, by the bundle's file names.
   std::filesystem::copy_file(CORVEL_TEST_ROBOTO, folder + "/Roboto-Regular.ttf");

@@ -4,13 +4,14 @@
 #include "editor/IBInfoMenuOV.h"
 #include "platform/graphics/IPopupMenuControl.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/MenuChoice.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using namespace graphicstest;
-using editortest::RecordingOpener;
+using corveltest::RecordingOpener;
 
 namespace
 {
@@ -62,47 +63,16 @@ protected:
 
   int IndexOf(const char* text)
   {
-    const IPopupMenu& menu = mButton->GetMenu();
-    for (int i = 0; i < menu.NItems(); ++i)
-      if (std::string(menu.GetItemText(i)) == text) return i;
-    ADD_FAILURE() << "no item " << text;
-    return -1;
+    const int index = corveltest::MenuItemIndex(mButton->GetMenu(), text);
+    EXPECT_GE(index, 0) << "no item " << text;
+    return index;
   }
 
-  void ClickAt(const IRECT& r)
-  {
-    mGraphics->OnMouseMove(r.MW(), r.MH(), IMouseMod());
-    mGraphics->OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
-    mGraphics->OnMouseUp(r.MW(), r.MH(), IMouseMod(true));
-  }
-
-  // Opens the menu and chooses an item with the mouse; with a submenu text, hovers the submenu item
-  // and chooses that entry of its panel.
+  // Opens the menu and chooses an item, or an entry of the item's submenu, with the mouse.
   void Choose(const char* text, const char* subText = nullptr)
   {
     ClickButton();
-    ASSERT_TRUE(mGraphics->IsPopupMenuShowing());
-    const int item = IndexOf(text);
-    ASSERT_GE(item, 0);
-    if (!subText)
-    {
-      ClickAt(Popup().GetItemRect(0, item));
-      return;
-    }
-    const IRECT parent = Popup().GetItemRect(0, item);
-    mGraphics->OnMouseMove(parent.MW(), parent.MH(), IMouseMod());
-    ASSERT_EQ(Popup().NPanels(), 2);
-    IPopupMenu* submenu = Popup().GetPanelMenu(1);
-    for (int i = 0; i < submenu->NItems(); ++i)
-      if (std::string(submenu->GetItemText(i)) == subText)
-      {
-        // Along the parent row into the submenu, then down to the entry.
-        const IRECT target = Popup().GetItemRect(1, i);
-        mGraphics->OnMouseMove(target.MW(), parent.MH(), IMouseMod());
-        ClickAt(target);
-        return;
-      }
-    FAIL() << "no submenu item " << subText;
+    corveltest::ChooseFromOpenMenu(*mGraphics, text, subText);
   }
 
   std::vector<int> Actions() const
@@ -301,7 +271,7 @@ TEST_F(InfoMenu, FilesAndPagesOpenWithTheDesktopOpener)
   Choose("Open manual ...");
   const std::string manual =
       (std::filesystem::path(mFolder.Path()) / "CorvelV2 manual.pdf").lexically_normal().string();
-  const std::vector<std::string> calls = opener.WaitForCalls(3);
+  const std::vector<std::string> calls = opener.AllCalls();
   ASSERT_EQ(calls.size(), 3u);
   // Each opens by itself; the order of three separate processes is not fixed.
   EXPECT_NE(std::find(calls.begin(), calls.end(), kChangelog), calls.end());
@@ -317,8 +287,8 @@ TEST_F(InfoMenu, WithoutADataFolderTheManualAndTheDataFolderOpenNothing)
   Attach(kUpdate, "");
   Choose("Open manual ...");
   Choose("Open data folder ...");
-  Choose("Changelog ..."); // a call that does arrive, to wait for
-  EXPECT_EQ(opener.WaitForCalls(1), std::vector<std::string>{kChangelog});
+  Choose("Changelog ...");
+  EXPECT_EQ(opener.AllCalls(), std::vector<std::string>{kChangelog});
 }
 
 TEST_F(InfoMenu, WithoutAnUpdateActionThereIsNoUpdateItemAndTheChangelogStillOpens)
@@ -332,7 +302,7 @@ TEST_F(InfoMenu, WithoutAnUpdateActionThereIsNoUpdateItemAndTheChangelogStillOpe
   EXPECT_EQ(items[6], "Check for updates automatically [x]");
   Popup().Dismiss();
   Choose("Changelog ...");
-  EXPECT_EQ(opener.WaitForCalls(1), std::vector<std::string>{kChangelog});
+  EXPECT_EQ(opener.AllCalls(), std::vector<std::string>{kChangelog});
 }
 
 TEST_F(InfoMenu, OptionalItemsLeftOutAndParameterSubmenusAdded)

@@ -4,6 +4,7 @@
 #include "platform/graphics/IPopupMenu.h"
 #include "platform/graphics/IPopupMenuControl.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/MenuChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,7 @@ TEST_F(Selector, AClickOpensTheValueMenuAndTheChoiceReachesThePlugin)
     EXPECT_EQ(menu->IsItemChecked(i), i == 2) << i;
   }
   // Choosing "Max" with the mouse.
-  const IRECT item = popup->GetItemRect(0, 4);
-  mGraphics->OnMouseMove(item.MW(), item.MH(), IMouseMod());
-  mGraphics->OnMouseDown(item.MW(), item.MH(), IMouseMod(true));
-  mGraphics->OnMouseUp(item.MW(), item.MH(), IMouseMod(true));
+  corveltest::ChooseFromOpenMenu(*mGraphics, "Max");
   EXPECT_FALSE(mGraphics->IsPopupMenuShowing());
   EXPECT_EQ(selector->GetValue(), 1.0);
   EXPECT_EQ(mDelegate.mParams[kQualityIdx]->Int(), 4);

@@ -1,60 +1,12 @@
 // Opening addresses: the opener is started with the address as one argument, never through a
 // shell, and addresses it would read as options are refused.
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <sys/stat.h>
-#include <thread>
-
 using namespace graphicstest;
-
-namespace
-{
-// Puts a stand-in xdg-open first on PATH that writes each argument on a line of its own.
-class StubOpener
-{
-public:
-  StubOpener()
-  {
-    mLog = mFolder.Path() + "/args.txt";
-    const std::string script = mFolder.Path() + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << mLog
-                          << ".tmp\"\nmv \"" << mLog << ".tmp\" \"" << mLog << "\"\n";
-    chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    mOldPath = path ? path : "";
-    setenv("PATH", (mFolder.Path() + ":" + mOldPath).c_str(), 1);
-  }
-  ~StubOpener() { setenv("PATH", mOldPath.c_str(), 1); }
-
-  // The arguments the stand-in received, once it has run (empty after five seconds without).
-  std::vector<std::string> WaitForArguments() const
-  {
-    for (int i = 0; i < 500; ++i)
-    {
-      std::ifstream in(mLog);
-      if (in)
-      {
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-          lines.push_back(line);
-        return lines;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-  }
-  bool Ran() const { return std::ifstream(mLog).good(); }
-
-private:
-  TempFolder mFolder;
-  std::string mLog;
-  std::string mOldPath;
-};
-} // namespace
+using corveltest::RecordingOpener;
 
 TEST(OpenURL, TheAddressReachesTheOpenerAsOneUntouchedArgument)
 {
@@ -62,24 +14,26 @@ TEST(OpenURL, TheAddressReachesTheOpenerAsOneUntouchedArgument)
                                             "/home/user/My Data/CorvelV2; rm -rf $HOME `id` \"quoted\""};
   for (const std::string& target : targets)
   {
-    StubOpener opener;
+    RecordingOpener opener;
     FakeDelegate delegate;
     auto g = MakeGraphics(delegate);
     EXPECT_TRUE(g->OpenURL(target.c_str()));
-    EXPECT_EQ(opener.WaitForArguments(), std::vector<std::string>{target});
+    EXPECT_EQ(opener.AllCalls(), std::vector<std::string>{target}); // one call, one argument
   }
 }
 
 TEST(OpenURL, EmptyAddressesAndOptionLikeTextsAreRefused)
 {
-  StubOpener opener;
+  RecordingOpener opener;
   FakeDelegate delegate;
   auto g = MakeGraphics(delegate);
+  const std::vector<pid_t> before = RecordingOpener::StandIns(false);
   EXPECT_FALSE(g->OpenURL(""));
   EXPECT_FALSE(g->OpenURL(nullptr));
   EXPECT_FALSE(g->OpenURL("--help"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(opener.Ran());
+  // No opener was started: a process started is there until collected, even when it has ended.
+  EXPECT_EQ(RecordingOpener::StandIns(false), before);
+  EXPECT_TRUE(opener.AllCalls().empty());
 }
 
 TEST(OpenURL, AMissingOpenerIsReportedAsFailure)

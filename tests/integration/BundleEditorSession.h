@@ -143,15 +143,25 @@ public:
     std::string error;
     ASSERT_TRUE(mEditor->Key(text, error)) << error;
   }
-  void Idle(int ticks) { mEditor->Idle(ticks); }
+  // Ticks of the plug-in's timers, counted: the idle timer ticks every 20 ms when it can.
+  void Idle(int ticks)
+  {
+    std::string error;
+    ASSERT_TRUE(mEditor->Idle(ticks, error)) << error;
+  }
   // Idle ticks until done() holds; false when it did not within the timeout.
   template <class Done> bool IdleUntil(Done done, std::chrono::milliseconds timeout)
   {
     const auto end = std::chrono::steady_clock::now() + timeout;
+    std::string error;
     while (!done())
     {
       if (std::chrono::steady_clock::now() >= end) return false;
-      mEditor->Idle(1);
+      if (!mEditor->Idle(1, error))
+      {
+        ADD_FAILURE() << error;
+        return false;
+      }
     }
     return true;
   }

@@ -5,19 +5,16 @@
 // "Save to default" and About; "ZD" greying out its controls; the clip indicator after a loud render.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tests/support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <thread>
 
 using namespace bundleeditor;
 using corvelhost::kControl;
@@ -165,10 +162,9 @@ TEST_F(BundleEditor, DraggingTheSlopeKnobIsEditedByTheHost)
   ASSERT_FALSE(edits.empty());
   EXPECT_EQ(edits.back(), "62.5");
   EXPECT_DOUBLE_EQ(S().Get(kSlope), 62.5);
-  // A control-click puts it back to its default (after the double-click time: a second press where
-  // the drag began would be the second half of a double click).
-  S().Idle(25);
-  S().Click(kSlopeKnob, kControl);
+  // A control-click puts it back to its default; away from where the drag began, where a second
+  // press would be the second half of a double click.
+  S().Click({kSlopeKnob.x + 10, kSlopeKnob.y}, kControl);
   EXPECT_EQ(Last(BundleEditorSession::Edits(S().TakeLines(), "Slope")), "50");
 }
 
@@ -309,22 +305,13 @@ TEST_F(BundleEditor, TheClipIndicatorLightsAfterALoudRender)
   ASSERT_EQ(processor->setupProcessing(&setup), vst3::kResultOk);
   ASSERT_EQ(S().Plugin().Instance().Component()->setActive(1), vst3::kResultOk);
   processor->setProcessing(1);
-  std::vector<float> left(512), right(512);
-  float* channels[2] = {left.data(), right.data()};
-  vst3::AudioBusBuffers in{}, out{};
-  in.numChannels = out.numChannels = 2;
-  in.channelBuffers32 = out.channelBuffers32 = channels;
-  vst3::ProcessData data{};
-  data.symbolicSampleSize = vst3::kSample32;
-  data.numSamples = 512;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &in;
-  data.outputs = &out;
+  corveltest::ProcessBuffers<float> buffers(2, 512);
+  buffers.ProcessInPlace();
+  vst3::ProcessData data = buffers.Data(512);
   for (int block = 0; block < 20; ++block)
   {
     for (int i = 0; i < 512; ++i)
-      left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] =
-          0.9f * static_cast<float>(std::sin(0.05 * (block * 512 + i)));
+      buffers.in[0][i] = buffers.in[1][i] = 0.9f * static_cast<float>(std::sin(0.05 * (block * 512 + i)));
     ASSERT_EQ(processor->process(&data), vst3::kResultOk);
   }
   S().Idle(3);
@@ -339,15 +326,15 @@ TEST_F(BundleEditor, TheClipIndicatorLightsAfterALoudRender)
 
 TEST_F(BundleEditor, ThePluginMenuOpensTheManualTheChangelogAndTheDataFolder)
 {
-  corveltest::RecordingOpener opener(mDataHome.Path() / "bin");
+  corveltest::RecordingOpener opener;
   S().Open();
   S().TakeLines();
   S().ChooseFromPluginMenu(kMenuManual);
-  ASSERT_EQ(opener.WaitForCalls(1).size(), 1u);
+  ASSERT_EQ(opener.AllCalls().size(), 1u);
   S().ChooseFromPluginMenu(kMenuChangelog);
-  ASSERT_EQ(opener.WaitForCalls(2).size(), 2u);
+  ASSERT_EQ(opener.AllCalls().size(), 2u);
   S().ChooseFromPluginMenu(kMenuDataFolder);
-  const std::vector<std::string> calls = opener.WaitForCalls(3);
+  const std::vector<std::string> calls = opener.AllCalls();
   // The manual from the bundle's own resources, the changelog page on the maker's site, the data
   // folder; each as the one argument of the opener.
   const std::filesystem::path manual =

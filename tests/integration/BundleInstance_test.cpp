@@ -4,6 +4,7 @@
 #include "platform/vst3sdk/IPlugView.h"
 #include "platform/vst3sdk/IRunLoop.h"
 #include "platform/vst3sdk/StringConvert.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
 #include "tools/MemoryStream.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -236,34 +238,19 @@ void ExpectFlatZeroLatencyPath(vst3::IAudioProcessor* processor, vst3::int32 sam
   vst3::ProcessSetup setup{vst3::kRealtime, sampleSize, 64, 48000.0};
   ASSERT_EQ(processor->setupProcessing(&setup), vst3::kResultOk);
   ASSERT_EQ(processor->setProcessing(1), vst3::kResultOk);
-  std::vector<Sample> inL(64), inR(64), outL(64, 9), outR(64, 9);
+  corveltest::ProcessBuffers<Sample> buffers(2, 64);
+  std::vector<Sample>&inL = buffers.in[0], &inR = buffers.in[1], &outL = buffers.out[0],
+  &outR = buffers.out[1];
+  outL.assign(64, 9);
+  outR.assign(64, 9);
   for (int i = 0; i < 64; ++i)
   {
     inL[i] = static_cast<Sample>(0.5 * std::sin(0.1 * i)); // below the clip protection's 0.99
     inR[i] = static_cast<Sample>(-0.5 * std::cos(0.2 * i));
   }
   const std::vector<Sample> originalL = inL, originalR = inR;
-  Sample* inputs[2] = {inL.data(), inR.data()};
-  Sample* outputs[2] = {outL.data(), outR.data()};
-  vst3::AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = 2;
-  if constexpr (sizeof(Sample) == 4)
-  {
-    inBus.channelBuffers32 = inputs;
-    outBus.channelBuffers32 = outputs;
-  }
-  else
-  {
-    inBus.channelBuffers64 = inputs;
-    outBus.channelBuffers64 = outputs;
-  }
-  vst3::ProcessData data{};
-  data.processMode = vst3::kRealtime;
-  data.symbolicSampleSize = sampleSize;
-  data.numSamples = 48;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
+  vst3::ProcessData data = buffers.Data(48);
+  ASSERT_EQ(data.symbolicSampleSize, sampleSize);
   ASSERT_EQ(processor->process(&data), vst3::kResultOk);
   const double tolerance = sizeof(Sample) == 4 ? 1e-6 : 1e-12;
   for (int i = 0; i < 48; ++i)
@@ -274,8 +261,7 @@ void ExpectFlatZeroLatencyPath(vst3::IAudioProcessor* processor, vst3::int32 sam
   EXPECT_EQ(outL[48], 9); // nothing past the block
 
   // In place, and a flush call without buffers.
-  outputs[0] = inL.data();
-  outputs[1] = inR.data();
+  buffers.ProcessInPlace();
   EXPECT_EQ(processor->process(&data), vst3::kResultOk);
   for (int i = 0; i < 48; ++i)
   {
@@ -298,7 +284,7 @@ TEST_F(BundleInstance, AudioIsProcessedIn32And64BitOutOfPlaceAndInPlace)
 TEST_F(BundleInstance, IdleTimerRunsOnTheHostsRunLoopAndGoesWithTheObject)
 {
   EXPECT_EQ(mHost.NumTimers(), 1);
-  mHost.RunFor(std::chrono::milliseconds(60));
+  EXPECT_TRUE(mHost.RunTicks(2, std::chrono::seconds(10))) << "the idle timer did not tick twice";
   mInstance->Terminate();
   EXPECT_EQ(mHost.NumTimers(), 0);
   mInstance.reset();

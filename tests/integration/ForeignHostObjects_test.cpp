@@ -7,6 +7,7 @@
 #include "platform/vst3sdk/IBStream.h"
 #include "platform/vst3sdk/IHostApplication.h"
 #include "platform/vst3sdk/IParameterChanges.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tools/FactoryInspector.h"
 #include "tools/PluginInstance.h"
 #include "tools/ProcessingSession.h"
@@ -214,21 +215,10 @@ TEST(ForeignHostObjects, TheBundleCallsIntoAHostWhoseTypesAreNotItsOwn)
   constexpr vst3::ParamID kFilterModeId = 13;
   elsewhere::Queue queue(kFilterModeId, 1.0);
   elsewhere::Changes changes(queue);
-  std::vector<double> in(64, 0.25), out[2] = {std::vector<double>(64), std::vector<double>(64)};
-  double* inPtrs[2] = {in.data(), in.data()};
-  double* outPtrs[2] = {out[0].data(), out[1].data()};
-  vst3::AudioBusBuffers inBus{}, outBus{};
-  inBus.numChannels = outBus.numChannels = 2;
-  inBus.channelBuffers64 = inPtrs;
-  outBus.channelBuffers64 = outPtrs;
-  vst3::ProcessData data{};
-  data.processMode = vst3::kRealtime;
-  data.symbolicSampleSize = vst3::kSample64;
-  data.numSamples = 64;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  data.inputParameterChanges = AsInterface<vst3::IParameterChanges>(changes);
+  corveltest::ProcessBuffers<double> buffers(2, 64);
+  buffers.in[0].assign(64, 0.25);
+  buffers.in[1].assign(64, 0.25);
+  vst3::ProcessData data = buffers.Data(64, AsInterface<vst3::IParameterChanges>(changes));
   ASSERT_EQ(instance->Processor()->process(&data), vst3::kResultOk);
   EXPECT_DOUBLE_EQ(instance->Controller()->getParamNormalized(kFilterModeId), 1.0);
   // The new latency reaches the host through its handler at the next call on the main thread.

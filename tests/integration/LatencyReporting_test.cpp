@@ -121,7 +121,7 @@ TEST(LatencyReports, AHostThatNeverTellsItsNameIsNeverSentOne)
   const std::unique_ptr<corvelhost::PluginInstance>& instance = made.instance;
   const corvelhost::ComponentHandler& handler = made.handler;
   instance->Controller()->setParamNormalized(kFilterMode, 0.5);
-  host.RunFor(std::chrono::milliseconds(50));
+  ASSERT_TRUE(host.RunTicks(2, std::chrono::seconds(10))) << "the plug-in's idle timer did not tick twice";
   EXPECT_EQ(instance->Processor()->getLatencySamples(), 0u);
   EXPECT_TRUE(handler.RestartRequests().empty());
 }

@@ -7,6 +7,7 @@
 #include "platform/graphics/IGraphicsLinux.h"
 #include "tests/support/XvfbDisplay.h"
 #include "tools/HostApplication.h"
+#include "tools/ViewSync.h"
 
 // Before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ namespace
 {
 constexpr int kEditorW = 200;
 constexpr int kEditorH = 100;
+// What never happens within this long is a failure (generous: sanitizer builds on a loaded machine).
+constexpr auto kWaitTimeout = 10s;
 
 Config EditorConfig()
 {
@@ -213,10 +216,21 @@ protected:
     EXPECT_EQ(view->removed(), vst3::kResultOk);
   }
 
-  void Pump(std::chrono::milliseconds duration = 60ms)
+  // The view has read everything the X server sent it, one tick of each of its timers has run (it
+  // draws on its frame timer), and what that tick sent has been read too.
+  void Settle()
   {
-    XSync(mDisplay, False);
-    mLoop.RunFor(duration);
+    std::string problem;
+    ASSERT_TRUE(corvelhost::SyncWithView(mDisplay, mLoop, kWaitTimeout, {}, &problem)) << problem;
+    ASSERT_TRUE(mLoop.RunTicks(1, kWaitTimeout)) << "the view's timers did not tick";
+    ASSERT_TRUE(corvelhost::SyncWithView(mDisplay, mLoop, kWaitTimeout, {}, &problem)) << problem;
+  }
+
+  // Double clicks timed by the test's clock (mNowMs) instead of the X server's.
+  void UseTestClock(vst3::IPlugView* view)
+  {
+    static_cast<IGraphicsLinux*>(static_cast<EditorView*>(view)->GetGraphics())
+        ->SetPressClock([this] { return mNowMs; });
   }
 
   std::vector<Window> Children()
@@ -241,6 +255,45 @@ protected:
     h = attributes.height;
   }
 
+  // The view resizes and draws its window on a connection of its own: the server is asked until
+  // what the test expects holds.
+  template <class Holds> bool ServerShows(Holds holds)
+  {
+    const auto end = std::chrono::steady_clock::now() + kWaitTimeout;
+    while (!holds())
+    {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  testing::AssertionResult WindowSizeBecomes(Window window, int w, int h)
+  {
+    int shownW = 0, shownH = 0;
+    if (ServerShows(
+            [&]
+            {
+              WindowSize(window, shownW, shownH);
+              return shownW == w && shownH == h;
+            }))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window stayed " << shownW << " x " << shownH << ", not " << w << " x " << h;
+  }
+  testing::AssertionResult PixelBecomes(Window window, int x, int y, unsigned long rgb)
+  {
+    unsigned long shown = 0;
+    if (ServerShows(
+            [&]
+            {
+              shown = PixelOf(window, x, y);
+              return shown == rgb;
+            }))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hex << "the pixel at " << std::dec << x << "," << y << std::hex
+                                       << " stayed " << shown << ", not " << rgb;
+  }
+
   unsigned long PixelOf(Window window, int x, int y)
   {
     XImage* image = XGetImage(mDisplay, window, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -253,12 +306,12 @@ protected:
   void MoveTo(int x, int y)
   {
     XTestFakeMotionEvent(mDisplay, -1, x, y, 0);
-    Pump(20ms);
+    Settle();
   }
   void Button(unsigned button, bool press)
   {
     XTestFakeButtonEvent(mDisplay, button, press ? True : False, 0);
-    Pump(20ms);
+    Settle();
   }
   void Click(int x, int y, unsigned button = 1)
   {
@@ -272,6 +325,7 @@ protected:
   corvelhost::HostApplication mLoop{"frame loop"};
   std::unique_ptr<TestFrame> mFrame;
   EditorPlugin* mPlug = nullptr;
+  unsigned long mNowMs = 1000;
 };
 
 struct ViewReleaser
@@ -337,15 +391,14 @@ TEST_F(EditorViewTest, OpenDrawCloseAndReopenAnyNumberOfTimes)
     EXPECT_EQ(reinterpret_cast<long*>(data)[1], 0);
     XFree(data);
 
-    Pump();
-    EXPECT_EQ(PixelOf(children[0], 50, 50), 0xFA7814ul);  // the knob
-    EXPECT_EQ(PixelOf(children[0], 150, 10), 0x1C2026ul); // the panel
+    Settle();
+    EXPECT_TRUE(PixelBecomes(children[0], 50, 50, 0xFA7814ul));  // the knob
+    EXPECT_TRUE(PixelBecomes(children[0], 150, 10, 0x1C2026ul)); // the panel
 
     Close(view.get());
     EXPECT_EQ(mPlug->mCloses, round);
     EXPECT_EQ(mPlug->GetUI(), nullptr);
-    Pump(20ms);
-    EXPECT_TRUE(Children().empty());
+    EXPECT_TRUE(Children().empty()); // the view syncs as it destroys its window
     EXPECT_EQ(mLoop.NumTimers(), 0);
   }
   // A new view works as well.
@@ -358,16 +411,23 @@ TEST_F(EditorViewTest, PointerAndKeyEventsReachTheControls)
 {
   ViewPtr view(CreateView());
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
-  Pump();
+  UseTestClock(view.get());
+  Settle();
   Knob& knob = *mPlug->mKnob;
 
   Click(50, 50);
   EXPECT_EQ(knob.mDowns, 1);
   EXPECT_EQ(knob.mUps, 1);
-  // The second press within the double-click time and distance.
+  // A second press just after the double-click time is a press of its own; the next, just within
+  // the time and distance, is a double click.
+  mNowMs += kDoubleClickTimeMs + 1;
   Click(51, 51);
+  EXPECT_EQ(knob.mDowns, 2);
+  EXPECT_EQ(knob.mDoubles, 0);
+  mNowMs += kDoubleClickTimeMs;
+  Click(52, 52);
   EXPECT_EQ(knob.mDoubles, 1);
-  std::this_thread::sleep_for(450ms);
+  mNowMs += kDoubleClickTimeMs + 1; // no double click with the next press
 
   // A drag of 30 pixels upwards in small steps raises the value by 0.3.
   const double before = knob.GetValue();
@@ -393,7 +453,7 @@ TEST_F(EditorViewTest, PointerAndKeyEventsReachTheControls)
   XSetInputFocus(mDisplay, Children()[0], RevertToParent, CurrentTime);
   XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, XK_2), True, 0);
   XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, XK_2), False, 0);
-  Pump();
+  Settle();
   EXPECT_EQ(knob.mKeys, "k<3>2");
   Close(view.get());
 }
@@ -402,7 +462,8 @@ TEST_F(EditorViewTest, ALockedDragCountsTheWholeMovementAndThePointerStaysWhereI
 {
   ViewPtr view(CreateView());
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
-  Pump();
+  UseTestClock(view.get());
+  Settle();
   IBKnobControl& knob = *mPlug->mDragKnob;
   auto pointer = [this]
   {
@@ -425,15 +486,15 @@ TEST_F(EditorViewTest, ALockedDragCountsTheWholeMovementAndThePointerStaysWhereI
     {
       // Relative steps, as a mouse moves; the pointer is put back after each batch.
       XTestFakeRelativeMotionEvent(mDisplay, 0, -6, 0);
-      if (pumpBetweenSteps) Pump(20ms);
+      if (pumpBetweenSteps) Settle();
     }
-    Pump(40ms);
+    Settle();
     EXPECT_EQ(pointer(), std::make_pair(150, 50));
     Button(1, false);
     EXPECT_FALSE(graphics->IsCursorHidden());
     EXPECT_NEAR(knob.GetValue() - before, 0.1, 1e-6) << (pumpBetweenSteps ? "paced" : "queued") << " steps";
     EXPECT_EQ(pointer(), std::make_pair(150, 50));
-    std::this_thread::sleep_for(450ms); // no double click with the next press
+    mNowMs += kDoubleClickTimeMs + 1; // no double click with the next press
   }
   Close(view.get());
 }
@@ -442,16 +503,16 @@ TEST_F(EditorViewTest, WhatTheServerLostIsShownAgainFromTheBuffer)
 {
   ViewPtr view(CreateView());
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
-  Pump();
+  Settle();
   const Window child = Children()[0];
-  ASSERT_EQ(PixelOf(child, 50, 50), 0xFA7814ul);
+  ASSERT_TRUE(PixelBecomes(child, 50, 50, 0xFA7814ul));
   // Unmapping and mapping the host window drops the child's contents (no backing store).
   XUnmapWindow(mDisplay, mParent);
   XSync(mDisplay, False);
   XMapWindow(mDisplay, mParent);
-  Pump();
-  EXPECT_EQ(PixelOf(child, 50, 50), 0xFA7814ul);
-  EXPECT_EQ(PixelOf(child, 150, 90), 0x1C2026ul);
+  Settle();
+  EXPECT_TRUE(PixelBecomes(child, 50, 50, 0xFA7814ul));
+  EXPECT_TRUE(PixelBecomes(child, 150, 90, 0x1C2026ul));
   Close(view.get());
 }
 
@@ -466,15 +527,12 @@ TEST_F(EditorViewTest, ARescaleFromInsideAsksTheHostAndTheWindowFollowsInOnSize)
   ASSERT_EQ(mFrame->mRequests.size(), 1u);
   EXPECT_EQ(mFrame->mRequests[0].getWidth(), 400);
   EXPECT_EQ(mFrame->mRequests[0].getHeight(), 200);
-  int w = 0, h = 0;
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, 400);
-  EXPECT_EQ(h, 200);
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], 400, 200));
   vst3::ViewRect size{};
   view->getSize(&size);
   EXPECT_EQ(size.getWidth(), 400);
-  Pump();
-  EXPECT_EQ(PixelOf(Children()[0], 100, 100), 0xFA7814ul); // the knob at twice the size
+  Settle();
+  EXPECT_TRUE(PixelBecomes(Children()[0], 100, 100, 0xFA7814ul)); // the knob at twice the size
 
   // The corner handle, dragged through the X server, scales the editor down again.
   MoveTo(392, 192);
@@ -483,16 +541,15 @@ TEST_F(EditorViewTest, ARescaleFromInsideAsksTheHostAndTheWindowFollowsInOnSize)
     MoveTo(392 - 49 * i, 192 - 24 * i);
   Button(1, false);
   EXPECT_NEAR(graphics->GetDrawScale(), 1.f, 0.02f);
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, graphics->PixelWidth());
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], graphics->PixelWidth(), graphics->PixelHeight()));
 
   // A host that refuses: the editor stays as it is.
   mFrame->mRefuse = true;
   const float scale = graphics->GetDrawScale();
   graphics->Resize(kEditorW, kEditorH, 2.5f, true);
   EXPECT_EQ(graphics->GetDrawScale(), scale);
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, graphics->PixelWidth());
+  Settle();
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], graphics->PixelWidth(), graphics->PixelHeight()));
   Close(view.get());
 }
 
@@ -505,10 +562,7 @@ TEST_F(EditorViewTest, TheLayoutsScaleLimitsApplyToTheFirstSize)
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
   ASSERT_EQ(mFrame->mRequests.size(), 1u);
   EXPECT_EQ(mFrame->mRequests[0].getWidth(), 3 * kEditorW);
-  int w = 0, h = 0;
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, 3 * kEditorW);
-  EXPECT_EQ(h, 3 * kEditorH);
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], 3 * kEditorW, 3 * kEditorH));
   Close(view.get());
 
   // A host that keeps the size it made: the editor scales to it, within its limits.
@@ -517,8 +571,7 @@ TEST_F(EditorViewTest, TheLayoutsScaleLimitsApplyToTheFirstSize)
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
   auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
   EXPECT_EQ(graphics->GetDrawScale(), 3.f);
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, 700);
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], 700, 350)); // the host's size
   Close(view.get());
 }
 
@@ -548,10 +601,7 @@ TEST_F(EditorViewTest, AHostSizeIsFittedToTheEditorsAspectAndScaleLimits)
   EXPECT_EQ(view->onSize(&size), vst3::kResultTrue);
   auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
   EXPECT_FLOAT_EQ(graphics->GetDrawScale(), 1.5f);
-  int w = 0, h = 0;
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, 300);
-  EXPECT_EQ(h, 150);
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], 300, 150));
   EXPECT_TRUE(mFrame->mRequests.empty()); // a host-made size is not asked back
   vst3::ViewRect empty{0, 0, 0, 0};
   EXPECT_EQ(view->onSize(&empty), vst3::kInvalidArgument);
@@ -570,9 +620,7 @@ TEST_F(EditorViewTest, TheContentScaleMultipliesTheSizeBeforeAndAfterAttaching)
   view->getSize(&size);
   EXPECT_EQ(size.getWidth(), 400);
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
-  int w = 0, h = 0;
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, 400);
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], 400, 200));
   auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
   EXPECT_EQ(graphics->GetDrawScale(), 1.f);
   EXPECT_EQ(graphics->GetScreenScale(), 2.f);
@@ -580,8 +628,7 @@ TEST_F(EditorViewTest, TheContentScaleMultipliesTheSizeBeforeAndAfterAttaching)
   EXPECT_EQ(scaling->setContentScaleFactor(1.5f), vst3::kResultTrue);
   ASSERT_EQ(mFrame->mRequests.size(), 1u);
   EXPECT_EQ(mFrame->mRequests[0].getWidth(), 300);
-  WindowSize(Children()[0], w, h);
-  EXPECT_EQ(w, 300);
+  EXPECT_TRUE(WindowSizeBecomes(Children()[0], 300, 150));
   EXPECT_EQ(scaling->setContentScaleFactor(0.f), vst3::kInvalidArgument);
   EXPECT_EQ(scaling->setContentScaleFactor(std::nanf("")), vst3::kInvalidArgument);
   scaling->release();
@@ -608,7 +655,7 @@ TEST_F(EditorViewTest, AMisbehavingHostGetsResultCodesNotACrash)
   // A second view while the first is open.
   ViewPtr second(CreateView());
   EXPECT_EQ(Open(second.get()), vst3::kResultFalse);
-  Pump();
+  Settle();
   Close(view.get());
   EXPECT_EQ(view->removed(), vst3::kResultFalse); // removed twice
   EXPECT_EQ(mPlug->mCloses, 1);
@@ -623,7 +670,6 @@ TEST_F(EditorViewTest, AHostWithoutARunLoopGetsAResultCodeAndNothingIsLeftOpen)
             vst3::kResultFalse);
   EXPECT_EQ(mPlug->mOpens, 0);
   EXPECT_EQ(mPlug->GetUI(), nullptr);
-  Pump(20ms);
   EXPECT_TRUE(Children().empty());
   view->setFrame(nullptr);
 
@@ -650,12 +696,14 @@ TEST_F(EditorViewTest, IdleStepsRunFromTheFramesLoopOnlyWhileNoOtherLoopDrivesTh
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
   EXPECT_TRUE(mPlug->IsIdleTimerRunning());
   const int before = mPlug->mIdleSteps;
-  Pump(200ms);
+  ASSERT_TRUE(mLoop.RunTicks(5, kWaitTimeout)) << "the frame's loop did not tick five times";
   EXPECT_GE(mPlug->mIdleSteps - before, 5);
   Close(view.get());
   EXPECT_FALSE(mPlug->IsIdleTimerRunning());
+  // Nothing is left on the frame's loop that could step.
   const int after = mPlug->mIdleSteps;
-  Pump(100ms);
+  EXPECT_EQ(mLoop.NumTimers(), 0);
+  EXPECT_EQ(mLoop.PumpOnce(), 0);
   EXPECT_EQ(mPlug->mIdleSteps, after);
   mPlug->terminate();
 }
@@ -668,13 +716,12 @@ TEST_F(EditorViewTest, TerminatingOrReleasingWhileOpenTakesTheEditorDown)
   vst3::IPlugView* view = CreateView();
   ASSERT_EQ(Open(view), vst3::kResultOk);
   EXPECT_EQ(mPlug->terminate(), vst3::kResultOk);
-  Pump(); // ticks after terminate find nothing to do
+  Settle(); // ticks after terminate find nothing to do
   Click(50, 50);
   // The host forgot removed(): releasing the view closes the editor.
   view->release();
   EXPECT_EQ(mPlug->mCloses, 1);
   EXPECT_EQ(mPlug->GetUI(), nullptr);
-  Pump(20ms);
   EXPECT_TRUE(Children().empty());
   EXPECT_EQ(mLoop.NumTimers(), 0);
 
@@ -684,7 +731,7 @@ TEST_F(EditorViewTest, TerminatingOrReleasingWhileOpenTakesTheEditorDown)
   mPlug->release();
   EditorPlugin* plug = std::exchange(mPlug, nullptr);
   (void)plug;
-  Pump();
+  Settle();
   late->setFrame(nullptr);
   EXPECT_EQ(late->removed(), vst3::kResultOk);
   late->release(); // the last reference: the plug-in goes with the view

@@ -4,6 +4,7 @@
 // editor's gestures as the host hears them.
 #include "platform/framework/IPlugVST3.h"
 #include "tests/support/FakeEditorUI.h"
+#include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
 #include "tools/MemoryStream.h"
@@ -19,6 +20,8 @@
 
 namespace
 {
+
+using corveltest::ProcessBuffers;
 
 Config ProcessingConfig()
 {
@@ -92,47 +95,6 @@ struct Releaser
 };
 using PluginPtr = std::unique_ptr<DoublingPlugin, Releaser>;
 
-// Host-side buffers for one bus each way.
-template <class Sample> struct Buffers
-{
-  Buffers(int channels, int frames)
-      : in(channels, std::vector<Sample>(frames)), out(channels, std::vector<Sample>(frames))
-  {
-    for (int c = 0; c < channels; ++c)
-    {
-      inPtrs.push_back(in[c].data());
-      outPtrs.push_back(out[c].data());
-    }
-    inBus.numChannels = outBus.numChannels = channels;
-    if constexpr (sizeof(Sample) == 4)
-    {
-      inBus.channelBuffers32 = inPtrs.data();
-      outBus.channelBuffers32 = outPtrs.data();
-    }
-    else
-    {
-      inBus.channelBuffers64 = inPtrs.data();
-      outBus.channelBuffers64 = outPtrs.data();
-    }
-  }
-
-  vst3::ProcessData Data(int frames, vst3::IParameterChanges* changes = nullptr)
-  {
-    vst3::ProcessData data{};
-    data.symbolicSampleSize = sizeof(Sample) == 4 ? vst3::kSample32 : vst3::kSample64;
-    data.numSamples = frames;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-    return data;
-  }
-
-  std::vector<std::vector<Sample>> in, out;
-  std::vector<Sample*> inPtrs, outPtrs;
-  vst3::AudioBusBuffers inBus{}, outBus{};
-};
-
 class BaseProcessing : public testing::Test
 {
 protected:
@@ -156,7 +118,7 @@ protected:
 
 template <class Sample> void ExpectDoubledOutOfPlaceAndInPlace(DoublingPlugin& plug)
 {
-  Buffers<Sample> buffers(2, 32);
+  ProcessBuffers<Sample> buffers(2, 32);
   for (int i = 0; i < 32; ++i)
   {
     buffers.in[0][i] = static_cast<Sample>(0.01 * i);
@@ -170,7 +132,7 @@ template <class Sample> void ExpectDoubledOutOfPlaceAndInPlace(DoublingPlugin& p
     EXPECT_EQ(buffers.out[1][i], static_cast<Sample>(2.0 * static_cast<double>(buffers.in[1][i])));
   }
   // In place: the plug-in still reads the whole input before anything is written back.
-  buffers.outBus = buffers.inBus;
+  buffers.ProcessInPlace();
   const std::vector<Sample> before = buffers.in[0];
   data = buffers.Data(32);
   ASSERT_EQ(plug.Processor()->process(&data), vst3::kResultOk);
@@ -195,7 +157,7 @@ TEST_F(BaseProcessing, BlocksReachThePluginAsSeparateDoubleBuffersIn32And64Bit)
 TEST_F(BaseProcessing, BlocksLongerThanTheMaximumArriveInPieces)
 {
   Setup(64, vst3::kSample64);
-  Buffers<double> buffers(2, 150);
+  ProcessBuffers<double> buffers(2, 150);
   for (int i = 0; i < 150; ++i)
     buffers.in[0][i] = buffers.in[1][i] = i;
   vst3::ProcessData data = buffers.Data(150);
@@ -212,7 +174,7 @@ TEST_F(BaseProcessing, ChannelsAndBusesThePluginDoesNotServeCarrySilence)
 {
   Setup(16, vst3::kSample32);
   // Mono: one channel each way.
-  Buffers<float> mono(1, 16);
+  ProcessBuffers<float> mono(1, 16);
   mono.in[0].assign(16, 0.25f);
   vst3::ProcessData data = mono.Data(16);
   ASSERT_EQ(mPlug->Processor()->process(&data), vst3::kResultOk);
@@ -222,12 +184,12 @@ TEST_F(BaseProcessing, ChannelsAndBusesThePluginDoesNotServeCarrySilence)
 
   // Three output channels and a second output bus: what the plug-in has no channel for is cleared,
   // and the channels left silent are flagged so (the left input is loud, the right one silent).
-  Buffers<float> wide(3, 16);
+  ProcessBuffers<float> wide(3, 16);
   for (auto& channel : wide.out)
     channel.assign(16, 7.0f);
   wide.in[0].assign(16, 0.5f);
   wide.inBus.numChannels = 2;
-  Buffers<float> extra(1, 16);
+  ProcessBuffers<float> extra(1, 16);
   extra.out[0].assign(16, 7.0f);
   vst3::AudioBusBuffers outBuses[2] = {wide.outBus, extra.outBus};
   data = wide.Data(16);
@@ -245,7 +207,7 @@ TEST_F(BaseProcessing, ChannelsAndBusesThePluginDoesNotServeCarrySilence)
 TEST_F(BaseProcessing, EmptyBlocksAndFlushes)
 {
   Setup(16, vst3::kSample32);
-  Buffers<float> buffers(2, 16);
+  ProcessBuffers<float> buffers(2, 16);
   buffers.out[0].assign(16, 3.0f);
   vst3::ProcessData data = buffers.Data(0);
   ASSERT_EQ(mPlug->Processor()->process(&data), vst3::kResultOk);
@@ -279,7 +241,7 @@ TEST_F(BaseProcessing, TheLastPointOfEachQueueReachesTheHandlerBeforeTheBlock)
   changes.Add(1, 5, 1.0);
   changes.Add(kBypassParamId, 0, 1.0);
   changes.Add(77, 0, 0.5); // no such parameter
-  Buffers<double> buffers(2, 32);
+  ProcessBuffers<double> buffers(2, 32);
   vst3::ProcessData data = buffers.Data(32, &changes);
   ASSERT_EQ(mPlug->Processor()->process(&data), vst3::kResultOk);
   ASSERT_EQ(mPlug->mChanges.size(), 2u);
@@ -302,7 +264,7 @@ TEST_F(BaseProcessing, TheHostBypassDelaysTheInputByTheReportedLatency)
   bypassOn.Add(kBypassParamId, 0, 1.0);
   bypassOff.Add(kBypassParamId, 0, 0.0);
   // The delay is fed while processing runs, so the bypassed signal is complete from its first sample.
-  Buffers<float> buffers(2, 16);
+  ProcessBuffers<float> buffers(2, 16);
   std::vector<float> output;
   for (int block = 0; block < 12; ++block)
   {
@@ -364,7 +326,7 @@ TEST(BaseIdleSteps, WithoutARunLoopMainThreadHostCallsEndWithAnIdleStep)
   // Never from another thread, and never from processing.
   std::thread other([&] { plug->Component()->setActive(0); });
   other.join();
-  Buffers<float> buffers(2, 16);
+  ProcessBuffers<float> buffers(2, 16);
   vst3::ProcessData data = buffers.Data(16);
   plug->Processor()->process(&data);
   EXPECT_EQ(plug->mIdleSteps, 5);
@@ -434,7 +396,7 @@ void ProcessWith(DoublingPlugin& plug, const std::vector<std::pair<vst3::ParamID
   corvelhost::ParameterChanges changes;
   for (const auto& [id, value] : values)
     changes.Add(id, 0, value);
-  Buffers<float> buffers(2, 16);
+  ProcessBuffers<float> buffers(2, 16);
   vst3::ProcessData data = buffers.Data(16, &changes);
   ASSERT_EQ(plug.Processor()->process(&data), vst3::kResultOk);
 }

@@ -123,7 +123,7 @@ TEST(IPlugVST3, IdleTicksComeFromTheInitialiseContextsRunLoopUntilTerminate)
   plug->Component()->terminate();
   EXPECT_EQ(host.NumTimers(), 0);
   const int ticks = plug->mIdleTicks;
-  host.RunFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(host.PumpOnce(), 0); // nothing left to call
   EXPECT_EQ(plug->mIdleTicks, ticks);
 }
 
@@ -136,7 +136,7 @@ TEST(IPlugVST3, ATimerOnTheFactoryContextStartsAtConstructionAndTicksOnlyOnceIni
     TestPluginPtr plug(new TestPlugin());
     EXPECT_TRUE(plug->IsIdleTimerRunning());
     EXPECT_EQ(host.NumTimers(), 1);
-    host.RunFor(std::chrono::milliseconds(60));
+    ASSERT_TRUE(host.RunTicks(2, std::chrono::seconds(10))) << "the factory context's timer did not tick";
     EXPECT_EQ(plug->mIdleTicks, 0);
     ASSERT_EQ(plug->Component()->initialize(host.Context()), vst3::kResultOk);
     EXPECT_EQ(host.NumTimers(), 1); // no second timer

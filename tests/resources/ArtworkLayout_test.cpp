@@ -1,6 +1,7 @@
-// The editor's layout as the artwork draws it: the sixteen images with their frame counts, every
-// control at its fixed corner with one frame of its image, all inside the 420 x 400 picture and
-// clear of each other, and every printed label next to its own control and clear of the others.
+// The editor's layout as the artwork draws it, read from the generator's report: every control one
+// frame of its image, all inside the 420 x 400 picture and clear of each other, and every printed
+// label next to its own control and clear of the others. (That the editor puts its controls where
+// the artwork draws them is the layout's test, against the same table.)
 #include "resources/common/FontSet.h"
 #include "resources/common/Text.h"
 #include "tests/resources/ArtworkReport.h"
@@ -15,34 +16,6 @@ using corveltest::ArtworkReport;
 using corveltest::ReportControl;
 using corveltest::ReportLabel;
 using corveltest::ReportRect;
-
-// The editor's fixed layout: control, image, frame count and top-left corner in editor units.
-struct Placement
-{
-  const char* name;
-  const char* stem;
-  int frames;
-  int x;
-  int y;
-};
-const Placement kPlacements[] = {
-    {"Background", "background", 1, 0, 0},
-    {"Plugin menu", "pluginmenu", 2, 7, 7},
-    {"Update icon", "iconupdateavailable", 2, 406, 8},
-    {"ByPass", "led_active", 2, 26, 129},
-    {"Clip Protection", "clip_protection", 2, 215, 57},
-    {"Unit Gain", "auto_gain", 2, 151, 57},
-    {"Limit Spectrum", "led_limit", 2, 348, 129},
-    {"Filter Mode", "DA_button", 3, 8, 368},
-    {"Quality", "selector_filtermode", 5, 15, 57},
-    {"Channel Mode", "selector_chanmode", 5, 279, 57},
-    {"Monitor Mode", "selector_chanmode", 5, 343, 57},
-    {"Center Frequency", "simple_parameter", 1, 82, 57},
-    {"Slope", "balance_gain", 31, 83, 131},
-    {"Mix", "mix", 21, 348, 219},
-    {"Gain", "gain", 49, 20, 219},
-    {"Clip indicator", "led_clip", 11, 164, 100},
-};
 
 // A label counts as next to its control when no more than this far from it (editor units).
 constexpr double kNextTo = 12;
@@ -70,52 +43,41 @@ protected:
 
 ArtworkReport* ArtworkLayout::sReport = nullptr;
 
-TEST_F(ArtworkLayout, DrawsTheSixteenImagesOfTheEditorWithTheirFrameCounts)
-{
-  std::map<std::string, int> expected;
-  for (const Placement& p : kPlacements)
-    expected[p.stem] = p.frames;
-  expected["button_resize"] = 2;
-  std::map<std::string, int> drawn;
-  for (const auto& image : sReport->images)
-    drawn[image.stem] = image.frames;
-  EXPECT_EQ(drawn, expected);
-  EXPECT_EQ(expected.size(), 16u);
-}
-
-TEST_F(ArtworkLayout, PutsEveryControlAtItsCornerWithOneFrameOfItsImage)
+TEST_F(ArtworkLayout, GivesEveryControlOneFrameOfItsImage)
 {
   EXPECT_EQ(sReport->editorWidth, 420);
   EXPECT_EQ(sReport->editorHeight, 400);
-  for (const Placement& p : kPlacements)
+  std::map<std::string, const corveltest::ReportImage*> images;
+  for (const auto& image : sReport->images)
   {
-    SCOPED_TRACE(p.name);
-    const ReportControl* c = Find(p.name);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->stem, p.stem);
-    EXPECT_EQ(c->rect.x, p.x);
-    EXPECT_EQ(c->rect.y, p.y);
-    for (const auto& image : sReport->images)
-      if (image.stem == p.stem)
-      {
-        EXPECT_EQ(c->rect.w, image.width);
-        EXPECT_EQ(c->rect.h, image.height);
-      }
+    EXPECT_GE(image.frames, 1) << image.stem;
+    EXPECT_TRUE(images.emplace(image.stem, &image).second) << image.stem << " twice";
   }
-  // The resize handle is a square in the bottom-right corner, as wide as its image.
+  std::map<std::string, int> shown; // controls per image
+  for (const ReportControl& c : sReport->controls)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.kind == "hidden")
+    {
+      EXPECT_EQ(c.stem, "-"); // a click area without an image (over the title)
+      continue;
+    }
+    const auto image = images.find(c.stem);
+    ASSERT_NE(image, images.end());
+    EXPECT_EQ(c.rect.w, image->second->width);
+    EXPECT_EQ(c.rect.h, image->second->height);
+    ++shown[c.stem];
+  }
+  // Every image shows on a control; only the two channel selectors share one.
+  EXPECT_EQ(shown.size(), images.size());
+  for (const auto& [stem, count] : shown)
+    EXPECT_EQ(count, stem == "selector_chanmode" ? 2 : 1) << stem;
+  // The resize handle is a square in the bottom-right corner.
   const ReportControl* resize = Find("Resize");
   ASSERT_NE(resize, nullptr);
   EXPECT_EQ(resize->rect.w, resize->rect.h);
   EXPECT_EQ(resize->rect.Right(), 420);
   EXPECT_EQ(resize->rect.Bottom(), 400);
-  // The hidden click area over the title.
-  const ReportControl* title = Find("Title");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->kind, "hidden");
-  EXPECT_EQ(title->rect.x, 278);
-  EXPECT_EQ(title->rect.y, 7);
-  EXPECT_EQ(title->rect.Right(), 408);
-  EXPECT_EQ(title->rect.Bottom(), 32);
 }
 
 TEST_F(ArtworkLayout, KeepsEveryControlInsideThePictureAndClearOfTheOthers)

@@ -62,8 +62,12 @@ public:
   {
     if (mSession) mSession->Stop();
   }
-  // Two ticks of the plug-in's idle timer.
-  void Settle() { mPlugin->Host().RunFor(std::chrono::milliseconds(50)); }
+  // Two ticks of the plug-in's idle timer, counted (a loaded machine makes them late, not fewer).
+  void Settle()
+  {
+    EXPECT_TRUE(mPlugin->Host().RunTicks(2, std::chrono::seconds(10)))
+        << "the plug-in's idle timer did not tick twice";
+  }
   int Latency() { return static_cast<int>(Processor()->getLatencySamples()); }
   corvelhost::ProcessingSession& Session() { return *mSession; }
 

@@ -156,15 +156,19 @@ TEST_P(EditorInputTest, ClicksArriveAtTheScaledPointWithTheirModifiers)
   EXPECT_EQ(presses[0].state & (ShiftMask | ControlMask), 0u);
   EXPECT_FALSE(presses[0].synthetic); // made by the server, as a real mouse's
 
-  // A double click: two presses at one point, well within the 400 ms a plug-in allows.
+  // A double click: press, release, press, release at one point. The X server spaces the presses
+  // by the gap the host asks for, well within the 400 ms a plug-in allows.
   view.events.clear();
   ASSERT_TRUE(mEditor.DoubleClick(300, 200, kNoModifier, error)) << error;
-  presses = view.EventsOfType(ButtonPress);
-  ASSERT_EQ(presses.size(), 2u);
-  EXPECT_EQ(view.EventsOfType(ButtonRelease).size(), 2u);
-  for (const FakePlugView::Event& press : presses)
-    EXPECT_EQ(std::make_pair(press.x, press.y), std::make_pair(Scaled(300), Scaled(200)));
-  EXPECT_LT(presses[1].time - presses[0].time, 400u);
+  std::vector<int> buttonEvents;
+  for (const FakePlugView::Event& event : view.events)
+    if (event.type == ButtonPress || event.type == ButtonRelease)
+    {
+      buttonEvents.push_back(event.type);
+      EXPECT_EQ(std::make_pair(event.x, event.y), std::make_pair(Scaled(300), Scaled(200)));
+    }
+  EXPECT_EQ(buttonEvents, (std::vector<int>{ButtonPress, ButtonRelease, ButtonPress, ButtonRelease}));
+  static_assert(corvelhost::kDoubleClickGap < std::chrono::milliseconds(400));
 
   // A modifier is held for its action only.
   view.events.clear();
@@ -365,7 +369,8 @@ TEST_F(EditorHostTest, RefusesActionsItCannotDoAndDoesNothingOfThem)
     EXPECT_FALSE(c.act(mEditor, error));
     EXPECT_NE(error.find(c.errorText), std::string::npos) << error;
   }
-  mEditor.Settle();
+  std::string settled;
+  ASSERT_TRUE(mEditor.Settle(settled)) << settled;
   EXPECT_TRUE(view.EventsOfType(ButtonPress).empty());
   EXPECT_TRUE(view.EventsOfType(KeyPress).empty());
 

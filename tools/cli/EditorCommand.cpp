@@ -20,7 +20,7 @@ constexpr char kUsage[] =
     "ACTIONS, done in order, with X,Y in editor units at scale 1:\n"
     "  --click X,Y  --double-click X,Y  --drag X,Y,DX,DY  --wheel X,Y,DELTA  --hover X,Y\n"
     "  --key TEXT (or a key name: Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End)\n"
-    "  --idle N (N ticks of 20 ms)\n"
+    "  --idle N (waits for N ticks of the plug-in's 20 ms timer)\n"
     "  --automate NAME=VALUE puts the value into the next block the host processes (not through the "
     "controller)\n"
     "  --mod shift|ctrl holds that key during the next pointer action\n";

@@ -148,7 +148,7 @@ int RunInfo(CommandContext& context, const std::vector<std::string>& args)
       return kExitFailure;
     }
     // Two ticks of the plug-in's idle timer, which reports its latency to the host.
-    host.RunFor(std::chrono::milliseconds(50));
+    host.RunTicks(2, std::chrono::seconds(10));
     PrintInstance(context.out, *instance);
   }
   if (factory3) factory3->setHostContext(nullptr);

@@ -1,6 +1,8 @@
 // The editor laid out on the artwork this build made for its bundle: every image loads at 1x, 2x
-// and 3x without a placeholder or a message, every visible control lies inside the picture and
-// clear of every other, and the pixels drawn at 2x and 3x come from the files drawn for them.
+// and 3x without a placeholder or a message, and the pixels drawn at 2x and 3x come from the files
+// drawn for them. (Where the controls sit is the artwork's layout table: the layout's tests check
+// that the editor follows it, the artwork's that it keeps every control inside the picture and
+// clear of the others.)
 #include "platform/graphics/IBitmapBase.h"
 #include "platform/graphics/ICornerResizerControl.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -14,19 +16,12 @@ using namespace editortest;
 
 namespace
 {
-// The controls that show something: all but the hidden followers, the title's click area and the
-// background the others sit on.
-std::vector<int> VisibleControls()
-{
-  return {4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-}
-
 class Artwork : public ProductEditor, public testing::WithParamInterface<double>
 {
 };
 } // namespace
 
-TEST_P(Artwork, EveryImageLoadsAndEveryControlFitsClearOfTheOthers)
+TEST_P(Artwork, EveryImageLoadsPreparedForTheScale)
 {
   SetFromHost(kGUIScale, GetParam());
   testing::internal::CaptureStderr();
@@ -36,28 +31,23 @@ TEST_P(Artwork, EveryImageLoadsAndEveryControlFitsClearOfTheOthers)
   IGraphics& g = editor.G();
   ASSERT_EQ(g.GetDrawScale(), static_cast<float>(GetParam()));
 
-  const IRECT picture(0, 0, 420, 400);
-  std::vector<std::pair<int, IRECT>> shown;
-  for (int i : VisibleControls())
-    shown.emplace_back(i, g.GetControl(i)->GetRECT());
-  shown.emplace_back(-1, g.GetCornerResizer()->GetRECT());
-  for (const auto& [i, rect] : shown)
-  {
-    EXPECT_TRUE(rect.HasArea()) << i;
-    EXPECT_TRUE(picture.Contains(rect)) << "control " << i << " leaves the picture";
-    if (const auto* bitmap = dynamic_cast<const IBitmapBase*>(g.GetControl(i)))
+  std::vector<std::pair<int, IControl*>> withImages;
+  for (int i = 0; i < g.NControls(); ++i)
+    withImages.emplace_back(i, g.GetControl(i));
+  withImages.emplace_back(-1, g.GetCornerResizer());
+  int images = 0;
+  for (const auto& [i, control] : withImages)
+    if (const auto* bitmap = dynamic_cast<const IBitmapBase*>(control))
     {
+      ++images;
       EXPECT_FALSE(bitmap->GetBitmap().IsPlaceholder()) << i;
       // Prepared for this scale: each frame is a whole number of device pixels, drawn 1:1.
       const APIBitmap* pixels = bitmap->GetBitmap().GetAPIBitmap();
       EXPECT_EQ(pixels->Scale(), g.GetTotalScale()) << i;
-      EXPECT_EQ(pixels->CellW(), static_cast<int>(std::lround(rect.W() * g.GetTotalScale()))) << i;
+      EXPECT_EQ(pixels->CellW(), static_cast<int>(std::lround(control->GetRECT().W() * g.GetTotalScale())))
+          << i;
     }
-  }
-  for (size_t a = 0; a < shown.size(); ++a)
-    for (size_t b = a + 1; b < shown.size(); ++b)
-      EXPECT_FALSE(shown[a].second.Intersects(shown[b].second))
-          << "controls " << shown[a].first << " and " << shown[b].first << " overlap";
+  EXPECT_EQ(images, 17); // the background, fifteen controls and the resize handle
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Artwork, testing::Values(0.5, 1.0, 2.0, 3.0),
@@ -66,13 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, Artwork, testing::Values(0.5, 1.0, 2.0, 3.0),
 
 TEST(ArtworkFiles, EveryImageHasItsThreeResolutions)
 {
-  for (const TestImage& image : TestImages())
-  {
-    const std::string stem = std::string(image.file).substr(0, std::string(image.file).size() - 4);
+  for (const corvelart::ImageSpec& image : TestImages())
     for (const char* suffix : {".png", "@2x.png", "@3x.png"})
-      EXPECT_TRUE(std::filesystem::exists(std::string(CORVEL_RESOURCES_DIR) + "/" + stem + suffix))
-          << stem << suffix;
-  }
+      EXPECT_TRUE(std::filesystem::exists(std::string(CORVEL_RESOURCES_DIR) + "/" + image.stem + suffix))
+          << image.stem << suffix;
   for (const char* font :
        {"Roboto-Regular.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "CorvelV2 manual.pdf"})
     EXPECT_TRUE(std::filesystem::exists(std::string(CORVEL_RESOURCES_DIR) + "/" + font)) << font;
