@@ -158,11 +158,12 @@ HostApplication::TickMark HostApplication::MarkTicks() const
 
 bool HostApplication::TicksDone(const TickMark& mark, int ticks) const
 {
-  for (const auto& [serial, firings] : mark)
+  for (const auto& entry : mark)
   {
+    const auto serial = entry.first;
     auto it = std::find_if(mTimers.begin(), mTimers.end(),
                            [serial](const Timer& timer) { return timer.serial == serial; });
-    if (it != mTimers.end() && it->firings < firings + static_cast<std::uint64_t>(std::max(ticks, 0)))
+    if (it != mTimers.end() && it->firings < entry.second + static_cast<std::uint64_t>(std::max(ticks, 0)))
       return false;
   }
   return true;
