@@ -65,10 +65,10 @@ std::vector<ControlRow> ExpectedControls()
 }
 
 // The artwork's rectangle of a control, in editor units.
-IRECT ArtworkRect(const corvelart::ControlSpec& spec)
+IRECT ArtworkRect(const corvelart::ControlSpec& artwork)
 {
-  return IRECT::MakeXYWH(static_cast<float>(spec.x), static_cast<float>(spec.y),
-                         static_cast<float>(spec.width), static_cast<float>(spec.height));
+  return IRECT::MakeXYWH(static_cast<float>(artwork.x), static_cast<float>(artwork.y),
+                         static_cast<float>(artwork.width), static_cast<float>(artwork.height));
 }
 
 const IBitmap* BitmapOf(IControl* control)
@@ -79,19 +79,19 @@ const IBitmap* BitmapOf(IControl* control)
 
 // The two tables agree when a control sits exactly on the artwork's rectangle for it, showing one
 // frame of the image the artwork drew for it, with the artwork's number of frames.
-void ExpectOnTheArtwork(IControl* control, const corvelart::ControlSpec& spec)
+void ExpectOnTheArtwork(IControl* control, const corvelart::ControlSpec& artwork)
 {
-  SCOPED_TRACE(spec.name);
-  EXPECT_EQ(control->GetRECT(), ArtworkRect(spec));
+  SCOPED_TRACE(artwork.name);
+  EXPECT_EQ(control->GetRECT(), ArtworkRect(artwork));
   const IBitmap* bitmap = BitmapOf(control);
-  if (spec.kind == corvelart::ControlKind::Hidden)
+  if (artwork.kind == corvelart::ControlKind::Hidden)
   {
     EXPECT_EQ(bitmap, nullptr);
     return;
   }
   ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->GetResourceName(), spec.stem + ".png");
-  EXPECT_EQ(bitmap->N(), corvelart::Image(spec.stem).frames);
+  EXPECT_EQ(bitmap->GetResourceName(), artwork.stem + ".png");
+  EXPECT_EQ(bitmap->N(), corvelart::Image(artwork.stem).frames);
   EXPECT_FALSE(bitmap->IsPlaceholder());
 }
 
@@ -163,15 +163,15 @@ TEST(LayoutTables, EveryControlOfTheArtworkIsInTheEditor)
   std::vector<std::string> inTheEditor = {"Resize"};
   for (const ControlRow& row : ExpectedControls())
     if (*row.artwork) inTheEditor.push_back(row.artwork);
-  for (const corvelart::ControlSpec& spec : corvelart::Controls())
-    EXPECT_EQ(std::count(inTheEditor.begin(), inTheEditor.end(), spec.name), 1) << spec.name;
+  for (const corvelart::ControlSpec& artwork : corvelart::Controls())
+    EXPECT_EQ(std::count(inTheEditor.begin(), inTheEditor.end(), artwork.name), 1) << artwork.name;
   EXPECT_EQ(inTheEditor.size(), corvelart::Controls().size());
   // And every image it draws is one the editor shows.
   for (const corvelart::ImageSpec& image : corvelart::Images())
   {
     const bool shown =
         std::any_of(corvelart::Controls().begin(), corvelart::Controls().end(),
-                    [&](const corvelart::ControlSpec& spec) { return spec.stem == image.stem; });
+                    [&](const corvelart::ControlSpec& artwork) { return artwork.stem == image.stem; });
     EXPECT_TRUE(shown) << image.stem;
   }
 }
