@@ -23,13 +23,14 @@ constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
 constexpr std::chrono::seconds kDeadline{60};
 
 // Host automation of the parameters that reconfigure the engines ("Filter Mode" rebuilds them)
-// and of the output stage, as the next block's parameter changes.
+// and of the output stage, as the next block's parameter changes. The first round, played as the
+// editor opens (which reads the mode), already moves "Filter Mode" off its default.
 void AutomateRound(corvelhost::AudioThread& audio, int round)
 {
   audio.Automate(kSlope, 0.5 + 0.5 * std::sin(0.7 * round));
   audio.Automate(kGain, 0.4 + 0.1 * std::cos(0.3 * round));
   audio.Automate(kMix, (round % 10) / 10.0);
-  audio.Automate(kDAMode, (round % 3) / 2.0);
+  audio.Automate(kDAMode, ((round + 1) % 3) / 2.0);
 }
 
 TEST(EditorWhileAutomating, EditorIdleAndInputAgainstAudioThreadAutomationAndAnUpdateCheckInFlight)
