@@ -2,6 +2,7 @@
 // fed by block processing, the update icon and the once-per-process automatic update check.
 #include "core/CorvelV2.h"
 #include "tests/support/FakeEditorUI.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ProcessBuffers.h"
 #include "tools/ComponentHandler.h"
 #include "tools/HostApplication.h"
@@ -161,13 +162,13 @@ TEST_F(Idle, TheAutomaticUpdateCheckStartsOncePerProcessWithTheEditorOpen)
   mPlug->OnIdleTick();
   EXPECT_TRUE(gAutoUpdateCheckDone);
   // It runs in the background; the test programs' service address is a closed loopback port.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (IsUpdateCheckRunning() && std::chrono::steady_clock::now() < end)
-  {
-    mPlug->OnIdleTick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_FALSE(IsUpdateCheckRunning()) << "the automatic check never finished";
+  ASSERT_TRUE(corveltest::PollUntil([] { return !IsUpdateCheckRunning(); }, std::chrono::seconds(30),
+                                     [&]
+                                     {
+                                       mPlug->OnIdleTick();
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                     }))
+      << "the automatic check never finished";
   EXPECT_FALSE(gUpdateAvailable);
 }
 

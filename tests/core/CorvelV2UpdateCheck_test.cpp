@@ -6,6 +6,7 @@
 #include "core/CorvelV2.h"
 #include "tests/support/FakeEditorUI.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tools/HostApplication.h"
 #include "update/UpdateCheck.h"
@@ -85,17 +86,15 @@ protected:
   // within the deadline.
   bool TickUntil(const std::function<bool()>& done, Instance* only = nullptr)
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done())
-    {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      if (only)
-        only->plug->OnIdleTick();
-      else
-        TickAll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return corveltest::PollUntil(done, std::chrono::seconds(30),
+                                 [&]
+                                 {
+                                   if (only)
+                                     only->plug->OnIdleTick();
+                                   else
+                                     TickAll();
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                 });
   }
   void RequestCheck(Instance& instance)
   {

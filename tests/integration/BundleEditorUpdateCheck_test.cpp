@@ -7,6 +7,7 @@
 #include "tests/integration/BundleEditorSession.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -115,9 +116,7 @@ TEST_F(BundleEditorUpdateCheck, OnlineUpdateCheckOffStartsNone)
   const corveltest::ProcessResult on =
       corveltest::RunProcess(CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--idle", "250"});
   EXPECT_EQ(on.exitCode, 0) << on.err;
-  const auto end = std::chrono::steady_clock::now() + kOutcomeDeadline;
-  while (mServer.Requests() < 1 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  corveltest::PollUntil([&] { return mServer.Requests() >= 1; }, kOutcomeDeadline);
   EXPECT_EQ(mServer.Requests(), 1);
   const corveltest::ProcessResult off = corveltest::RunProcess(
       CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--set", "Online Update Check=Off", "--idle", "50"});

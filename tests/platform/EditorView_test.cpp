@@ -5,6 +5,7 @@
 #include "platform/graphics/IBKnobControl.h"
 #include "platform/graphics/ICornerResizerControl.h"
 #include "platform/graphics/IGraphicsLinux.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/XvfbDisplay.h"
 #include "tools/HostApplication.h"
 #include "tools/ViewSync.h"
@@ -257,16 +258,7 @@ protected:
 
   // The view resizes and draws its window on a connection of its own: the server is asked until
   // what the test expects holds.
-  template <class Holds> bool ServerShows(Holds holds)
-  {
-    const auto end = std::chrono::steady_clock::now() + kWaitTimeout;
-    while (!holds())
-    {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
+  template <class Holds> bool ServerShows(Holds holds) { return corveltest::PollUntil(holds, kWaitTimeout); }
   testing::AssertionResult WindowSizeBecomes(Window window, int w, int h)
   {
     int shownW = 0, shownH = 0;

@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include "tests/support/PollUntil.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -129,9 +131,7 @@ bool LoopbackHttpServer::SendAll(int fd, const char* data, size_t size) const
 
 bool LoopbackHttpServer::LongAnswerCompleted() const
 {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (mLongAnswerSending.load() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  PollUntil([this] { return !mLongAnswerSending.load(); }, std::chrono::seconds(10));
   return mLongAnswerCompleted.load();
 }
 

@@ -4,6 +4,8 @@
 // The plug-in starts the opener and does not wait for it, so calls arrive in their own time:
 // WaitForCalls polls for the ones a test expects; AllCalls waits until every stand-in this program
 // started has ended, after which no call can still arrive (for tests that check what was not opened).
+#include "tests/support/PollUntil.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -57,13 +59,8 @@ public:
   // The calls once at least count have arrived (or whatever arrived within ten seconds).
   std::vector<std::string> WaitForCalls(size_t count) const
   {
-    std::vector<std::string> calls = Calls();
-    const auto end = std::chrono::steady_clock::now() + kTimeout;
-    while (calls.size() < count && std::chrono::steady_clock::now() < end)
-    {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      calls = Calls();
-    }
+    std::vector<std::string> calls;
+    PollUntil([&] { return (calls = Calls()).size() >= count; }, kTimeout);
     return calls;
   }
 
@@ -71,9 +68,7 @@ public:
   // (or after ten seconds).
   std::vector<std::string> AllCalls() const
   {
-    const auto end = std::chrono::steady_clock::now() + kTimeout;
-    while (!StandIns(true).empty() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PollUntil([] { return StandIns(true).empty(); }, kTimeout);
     return Calls();
   }
 
