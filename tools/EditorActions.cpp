@@ -28,7 +28,7 @@ struct PointerOption
 constexpr PointerOption kPointerOptions[] = {
     {"--click", EditorAction::kClick, 2, "X,Y"},
     {"--double-click", EditorAction::kDoubleClick, 2, "X,Y"},
-    {"--drag", EditorAction::kDrag, 4, "X,Y,DX,DY"},
+    {"--drag", EditorAction::kDrag, 4, "X,Y,DX,DY[,absolute]"},
     {"--wheel", EditorAction::kWheel, 3, "X,Y,DELTA"},
     {"--hover", EditorAction::kHover, 2, "X,Y"},
 };
@@ -92,7 +92,16 @@ bool EditorActionList::Add(const std::string& option, const std::string& value, 
   if (const PointerOption* pointer = FindPointerOption(option))
   {
     EditorAction action{pointer->kind, {}, {}, mPendingModifiers};
-    if (!ParseNumbers(value, pointer->numbers, action.numbers))
+    std::string numbers = value;
+    // A drag made by a device that reports positions (a tablet, xdotool) rather than offsets.
+    static const std::string kAbsolute = ",absolute";
+    if (action.kind == EditorAction::kDrag && numbers.size() > kAbsolute.size() &&
+        numbers.compare(numbers.size() - kAbsolute.size(), kAbsolute.size(), kAbsolute) == 0)
+    {
+      numbers.resize(numbers.size() - kAbsolute.size());
+      action.motion = PointerMotion::kAbsolute;
+    }
+    if (!ParseNumbers(numbers, pointer->numbers, action.numbers))
     {
       problem = option + " takes " + pointer->shape + " (numbers), not \"" + value + "\"";
       return false;
@@ -198,7 +207,7 @@ bool EditorActionList::Run(EditorHost& editor, AudioThread* audio, std::string& 
       done = editor.DoubleClick(n[0], n[1], action.modifiers, error);
       break;
     case EditorAction::kDrag:
-      done = editor.Drag(n[0], n[1], n[2], n[3], action.modifiers, error);
+      done = editor.Drag(n[0], n[1], n[2], n[3], action.modifiers, error, action.motion);
       break;
     case EditorAction::kWheel:
       done = editor.Wheel(n[0], n[1], static_cast<int>(n[2]), action.modifiers, error);

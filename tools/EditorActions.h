@@ -2,7 +2,7 @@
 // The ACTIONS of the editor command as a list: read from command-line options and their values,
 // then done in order on an open editor. Tests use the same list to drive an editor the way the
 // command line does.
-//   --click X,Y  --double-click X,Y  --drag X,Y,DX,DY  --wheel X,Y,DELTA  --hover X,Y
+//   --click X,Y  --double-click X,Y  --drag X,Y,DX,DY[,absolute]  --wheel X,Y,DELTA  --hover X,Y
 //   --key TEXT   --idle N   --mod shift|ctrl (held during the next pointer action)
 //   --automate NAME=VALUE (into the next block the host's audio thread processes)
 #include "tools/AudioThread.h"
@@ -30,6 +30,7 @@ struct EditorAction
   std::vector<double> numbers; // X,Y[,DX,DY | ,DELTA], or N
   std::string text;            // the text to type, or NAME=VALUE
   unsigned modifiers = kNoModifier;
+  PointerMotion motion = PointerMotion::kRelative; // --drag: ",absolute" gives positions
 };
 
 class EditorActionList

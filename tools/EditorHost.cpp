@@ -113,6 +113,7 @@ bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const Edito
   if (mView->isPlatformTypeSupported(vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultTrue)
     return fail("the view does not support X11 windows (\"X11EmbedWindowID\")");
   if (options.contentScale > 0.0f) SetContentScale(options.contentScale);
+  mMinWindowWidth = std::clamp(options.minWindowWidth, 0, kMaxWindowSize);
   // Hosts ask the size before any window exists and make their window that big.
   vst3::ViewRect size{};
   const vst3::tresult sized = mView->getSize(&size);
@@ -195,8 +196,15 @@ bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
   // Its own size, the child's arrival and departure, and keys that reach it while the pointer is
   // outside the child (they are passed on to the child, as XEmbed embedders do).
   attributes.event_mask = StructureNotifyMask | SubstructureNotifyMask | KeyPressMask | KeyReleaseMask;
-  mWindow = XCreateWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, width, height, 0, CopyFromParent,
-                          InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  // A host that keeps its window wider than the view decides the view's window's size itself, as
+  // Ardour's XEmbed socket (GtkSocket) does: the view's own requests to map and configure its window
+  // come to the host.
+  if (mMinWindowWidth > 0) attributes.event_mask |= SubstructureRedirectMask;
+  mWindowWidth = std::max(width, mMinWindowWidth);
+  mWindowHeight = height;
+  mWindow =
+      XCreateWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, mWindowWidth, mWindowHeight, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
   XStoreName(mDisplay, mWindow, "corvel-host editor");
   // At the top left, so that it lies on the screen where it can be read back.
   XSizeHints hints{};
@@ -228,6 +236,8 @@ void EditorHost::DestroyHostWindow()
   mChildXEmbedFlags = -1;
   mWidth = 0;
   mHeight = 0;
+  mWindowWidth = 0;
+  mWindowHeight = 0;
 }
 
 bool EditorHost::FindChild()
@@ -285,6 +295,7 @@ bool EditorHost::Embed(std::string& error)
     XErrorTrap trap(mDisplay);
     SendXEmbed(kXEmbedEmbeddedNotify, 0, static_cast<long>(mWindow),
                std::min(mChildXEmbedVersion, kXEmbedProtocolVersion));
+    FitChild();
     XMapWindow(mDisplay, mChild);
     SendXEmbed(kXEmbedWindowActivate, 0, 0, 0);
     SendXEmbed(kXEmbedFocusIn, kXEmbedFocusCurrent, 0, 0);
@@ -314,10 +325,66 @@ void EditorHost::SendXEmbed(long message, long detail, long data1, long data2)
 
 void EditorHost::ResizeWindow(int width, int height)
 {
-  XResizeWindow(mDisplay, mWindow, width, height);
+  mWindowWidth = std::max(width, mMinWindowWidth);
+  mWindowHeight = height;
+  XResizeWindow(mDisplay, mWindow, mWindowWidth, mWindowHeight);
+  FitChild();
   XSync(mDisplay, False);
   mWidth = width;
   mHeight = height;
+}
+
+void EditorHost::FitChild()
+{
+  if (mMinWindowWidth <= 0 || !mChild) return;
+  XErrorTrap trap(mDisplay);
+  XMoveResizeWindow(mDisplay, mChild, 0, 0, mWindowWidth, mWindowHeight);
+  // As GtkSocket does: the child hears the size it has, also when its own request changed nothing.
+  XEvent notify{};
+  notify.xconfigure.type = ConfigureNotify;
+  notify.xconfigure.event = mChild;
+  notify.xconfigure.window = mChild;
+  notify.xconfigure.width = mWindowWidth;
+  notify.xconfigure.height = mWindowHeight;
+  notify.xconfigure.above = None;
+  XSendEvent(mDisplay, mChild, False, StructureNotifyMask, &notify);
+}
+
+bool EditorHost::HideWindow(std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  XUnmapWindow(mDisplay, mWindow);
+  XSync(mDisplay, False);
+  HandleXEvents();
+  return true;
+}
+
+bool EditorHost::ShowWindow(std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  XMapWindow(mDisplay, mWindow);
+  // Only the host's own connection is served while it waits (a window manager may take its time).
+  const auto end = std::chrono::steady_clock::now() + kWaitTimeout;
+  for (;;)
+  {
+    XSync(mDisplay, False);
+    HandleXEvents();
+    if (IsShown(mWindow)) return true;
+    if (std::chrono::steady_clock::now() >= end)
+    {
+      error = "the host's window did not appear on the screen again";
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(1));
+  }
 }
 
 vst3::tresult EditorHost::OnResizeView(vst3::IPlugView* view, vst3::ViewRect* newSize)
@@ -403,6 +470,18 @@ int EditorHost::HandleXEvents()
       break;
     case ReparentNotify:
       if (event.xreparent.window == mChild && event.xreparent.parent != mWindow) mChild = 0;
+      break;
+    case MapRequest:
+      // (With a minimum width only: the host decides its child's mapping and size.)
+      if (event.xmaprequest.parent == mWindow)
+      {
+        XErrorTrap trap(mDisplay);
+        XMapWindow(mDisplay, event.xmaprequest.window);
+      }
+      break;
+    case ConfigureRequest:
+      // The view's window keeps the size of the host's.
+      if (event.xconfigurerequest.parent == mWindow && event.xconfigurerequest.window == mChild) FitChild();
       break;
     case KeyPress:
     case KeyRelease:

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -39,11 +40,39 @@ enum PointerModifier : unsigned
   kControl = 1 << 1,
 };
 
+// How the pointer reports its movement: by offsets, as a mouse does, or by positions, as a pen
+// tablet, a touch screen, a remote desktop or xdotool do (these do not know where a plug-in has
+// warped the pointer meanwhile).
+enum class PointerMotion
+{
+  kRelative,
+  kAbsolute,
+};
+
+// Whether each step of a movement is handled by the view before the next is made (a slow hand) or
+// all steps reach the view together (a fast hand).
+enum class MovePace
+{
+  kStepByStep,
+  kAllAtOnce,
+};
+
+// A movement in editor units at scale 1.
+struct PointerOffset
+{
+  double dx, dy;
+};
+
 struct EditorOpenOptions
 {
   // Sent with setContentScaleFactor right after the view is created, before its size is asked
   // (0: not sent).
   float contentScale = 0.0f;
+  // The host's window is at least this many pixels wide, and the view's window fills it, as in
+  // Ardour, whose plug-in window is at least as wide as its toolbar (438 pixels) and whose XEmbed
+  // socket gives the embedded window the socket's size (the view's own size requests do not take
+  // effect there). 0: the window has the view's size.
+  int minWindowWidth = 0;
 };
 
 class EditorHost
@@ -85,8 +114,11 @@ public:
   // The _XEMBED_INFO the child carried when it was embedded.
   long ChildXEmbedVersion() const { return mChildXEmbedVersion; }
   long ChildXEmbedFlags() const { return mChildXEmbedFlags; }
+  // The view's size (the host's window is larger when a minimum width holds it wider).
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
+  int WindowWidth() const { return mWindowWidth; }
+  int WindowHeight() const { return mWindowHeight; }
 
   // A resize made by the host (the user dragging the window's border): checkSizeConstraint, then
   // the window takes the size the view accepted and onSize tells the view.
@@ -108,8 +140,10 @@ public:
   // Two clicks at the same point, the second press kDoubleClickGap after the first by the X
   // server's clock (the server delays it, so a busy host cannot stretch the gap).
   bool DoubleClick(double x, double y, unsigned modifiers, std::string& error);
-  // Press at (x, y), move by (dx, dy) in ten relative steps, release.
-  bool Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error);
+  // Press at (x, y), move by (dx, dy) in ten steps (relative ones, or the positions along the way
+  // for absolute motion), each handled by the view before the next, release.
+  bool Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error,
+            PointerMotion motion = PointerMotion::kRelative);
   // |delta| wheel notches; positive turns up (button 4), negative down (button 5).
   bool Wheel(double x, double y, int delta, unsigned modifiers, std::string& error);
   // Moves the pointer to (x, y) and leaves it there.
@@ -119,7 +153,20 @@ public:
   // released wherever the pointer is (also after the editor closed: the server still holds it).
   bool Press(double x, double y, std::string& error);
   bool MoveBy(double dx, double dy, std::string& error);
+  // Moves the pointer by each offset in turn, by offsets or by positions (the positions follow the
+  // device's own path from where the host last put the pointer, whatever the view did with it
+  // meanwhile), then settles. The pointer may leave the editor.
+  bool MoveAlong(const std::vector<PointerOffset>& path, PointerMotion motion, MovePace pace,
+                 std::string& error);
   bool Release(std::string& error);
+  // Where the pointer is on the screen now, in pixels.
+  bool PointerPosition(int& rootX, int& rootY, std::string& error);
+  // Whether the cursor the screen shows now has a visible pixel (XFIXES).
+  bool CursorShown(bool& shown, std::string& error);
+  // Unmaps or maps the host's window, as a DAW does when its window is hidden or shown again (a
+  // workspace switch). Neither pumps the run loop: the view's timers do not tick meanwhile.
+  bool HideWindow(std::string& error);
+  bool ShowWindow(std::string& error);
   // Types the text character by character, or presses the named key when the text is one of
   // Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End.
   bool Key(const std::string& text, std::string& error);
@@ -155,6 +202,8 @@ private:
   bool Embed(std::string& error);
   void SendXEmbed(long message, long detail, long data1, long data2);
   void ResizeWindow(int width, int height);
+  // The view's window fills the host's (with a minimum width, as Ardour's socket does).
+  void FitChild();
   vst3::tresult OnResizeView(vst3::IPlugView* view, vst3::ViewRect* newSize);
   void ReportSize();
   // Handles the host's own X events; returns how many there were.
@@ -169,6 +218,8 @@ private:
   bool BeginPointerAction(double x, double y, unsigned modifiers, std::string& error);
   bool EndPointerAction(unsigned modifiers, std::string& error);
   void HoldModifiers(unsigned modifiers, bool press);
+  // One step of the pointer by (dx, dy) screen pixels: an offset, or the device's next position.
+  void MovePointer(int dx, int dy, PointerMotion motion);
   // Presses and releases the key of a symbol (with Shift when the symbol needs it); the caller
   // waits for the view.
   bool PressKey(unsigned long symbol);
@@ -184,8 +235,15 @@ private:
   long mChildXEmbedFlags = -1;
   bool mFrameSet = false;
   bool mAttached = false;
-  int mWidth = 0;
+  int mWidth = 0; // the view's size
   int mHeight = 0;
+  int mWindowWidth = 0; // the host's window
+  int mWindowHeight = 0;
+  int mMinWindowWidth = 0;
+  // Where the pointing device last put the pointer (screen pixels): absolute motion goes on from
+  // here.
+  int mDeviceX = 0;
+  int mDeviceY = 0;
 };
 
 } // namespace corvelhost

@@ -94,6 +94,8 @@ bool EditorHost::BeginPointerAction(double x, double y, unsigned modifiers, std:
   int rootX = 0, rootY = 0;
   if (!ToScreen(x, y, rootX, rootY, error)) return false;
   XTestInput(mDisplay).MoveTo(rootX, rootY);
+  mDeviceX = rootX;
+  mDeviceY = rootY;
   // The view sees the pointer arrive before anything is pressed.
   if (!SyncWithView(error)) return false;
   HoldModifiers(modifiers, true);
@@ -126,7 +128,24 @@ bool EditorHost::DoubleClick(double x, double y, unsigned modifiers, std::string
   return EndPointerAction(modifiers, error);
 }
 
-bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error)
+void EditorHost::MovePointer(int dx, int dy, PointerMotion motion)
+{
+  XTestInput input(mDisplay);
+  if (motion == PointerMotion::kRelative)
+  {
+    input.MoveBy(dx, dy);
+    return;
+  }
+  // A device that reports positions goes on from its own last position and stops at the screen's
+  // edges, whatever the view did with the pointer meanwhile.
+  const int screen = DefaultScreen(mDisplay);
+  mDeviceX = std::clamp(mDeviceX + dx, 0, DisplayWidth(mDisplay, screen) - 1);
+  mDeviceY = std::clamp(mDeviceY + dy, 0, DisplayHeight(mDisplay, screen) - 1);
+  input.MoveTo(mDeviceX, mDeviceY);
+}
+
+bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error,
+                      PointerMotion motion)
 {
   if (!std::isfinite(dx) || !std::isfinite(dy))
   {
@@ -137,8 +156,9 @@ bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifie
   XTestInput input(mDisplay);
   input.Button(kLeftButton, true);
   if (!SyncWithView(error)) return false;
-  // Relative steps, each handled before the next: a plug-in that puts the pointer back where the
-  // drag began (a hidden, locked pointer) still sees the whole distance.
+  // Steps each handled before the next. Relative steps: a plug-in that puts the pointer back where
+  // the drag began (a hidden, locked pointer) still sees the whole distance. Absolute steps: the
+  // positions along the line, as a tablet or xdotool gives them.
   const long totalX = ToPixels(dx);
   const long totalY = ToPixels(dy);
   for (long step = 0; step < kDragSteps; ++step)
@@ -146,7 +166,7 @@ bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifie
     const long stepX = totalX * (step + 1) / kDragSteps - totalX * step / kDragSteps;
     const long stepY = totalY * (step + 1) / kDragSteps - totalY * step / kDragSteps;
     if (stepX == 0 && stepY == 0) continue;
-    input.MoveBy(static_cast<int>(stepX), static_cast<int>(stepY));
+    MovePointer(static_cast<int>(stepX), static_cast<int>(stepY), motion);
     if (!SyncWithView(error)) return false;
   }
   input.Button(kLeftButton, false);

@@ -3,6 +3,7 @@
 #include "platform/graphics/IMessageBoxControl.h"
 #include "platform/graphics/IPopupMenuControl.h"
 #include "platform/graphics/ITextEntryControl.h"
+#include "platform/graphics/OverlayStyle.h"
 #include "platform/graphics/X11ErrorTrap.h"
 #include "platform/graphics/X11EventTranslation.h"
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -24,6 +26,11 @@ namespace
 // maps itself, and some embedders refuse a client that announces itself mapped.
 constexpr long kXEmbedVersion = 0;
 constexpr long kXEmbedFlags = 0;
+
+// A hidden, locked pointer is put back in the middle of the screen when it comes this close to an
+// edge: a fraction of the screen's smaller side, and at least a few pixels.
+constexpr int kEdgeMarginDivisor = 8;
+constexpr int kMinEdgeMarginPx = 16;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
@@ -44,12 +51,27 @@ bool FindDirectVisual(Display* display, int screen, XVisualInfo& info)
   return thirtyTwoBits;
 }
 
+// Whether the server had read request serial when it made an event that carries eventSerial
+// (serials grow by one a request and wrap around).
+bool SerialReached(unsigned long eventSerial, unsigned long serial)
+{
+  return static_cast<long>(eventSerial - serial) >= 0;
+}
+
+long SquaredDistance(int x0, int y0, int x1, int y1)
+{
+  const long dx = x1 - x0;
+  const long dy = y1 - y0;
+  return dx * dx + dy * dy;
+}
+
 } // namespace
 
 struct IGraphicsLinux::X11Window
 {
   Display* display = nullptr;
   Window window = 0;
+  Window root = 0;
   Colormap colormap = 0;
   bool windowGone = false; // destroyed with the host's window
   Visual* visual = nullptr;
@@ -61,9 +83,11 @@ struct IGraphicsLinux::X11Window
   Cursor blankCursor = 0;
   Time lastEventTime = CurrentTime;
 
-  // Pointer, in device pixels relative to the window.
+  // Pointer, in device pixels relative to the window, and the same point on the screen.
   int lastX = 0;
   int lastY = 0;
+  int lastRootX = 0;
+  int lastRootY = 0;
   bool leftDown = false;
   bool rightDown = false;
   // The last left press, for double clicks.
@@ -71,14 +95,34 @@ struct IGraphicsLinux::X11Window
   int lastPressX = -1000;
   int lastPressY = -1000;
   bool lastPressWasDouble = false;
-  // Hidden, locked pointer: it is warped back to the lock point after movement.
+  // Hidden, locked pointer (a knob's drag). The drag follows the pointer's own path, each movement
+  // taken from the position before it, whatever kind of device moves it. The hidden pointer stays
+  // where the device puts it until it nears an edge of the screen, where a mouse would stop: then
+  // it is warped to the middle of the screen (DispatchMotion takes the movement up again after the
+  // warp). After the drag the pointer shows again where the press was.
   bool cursorHidden = false;
   bool locked = false;
-  int lockX = 0;
+  int lockX = 0; // the press, in the window
   int lockY = 0;
-  bool warpPending = false;
+  int screenWidth = 0; // the screen's size, taken when the lock begins (0: no warps)
+  int screenHeight = 0;
+  enum class Warp
+  {
+    kNone,
+    kRequested, // asked for: motions made before the server read it still come
+    kResync,    // done: the next movement of the device says which kind of device it is
+  } warp = Warp::kNone;
+  unsigned long warpSerial = 0; // the warp request's serial
+  int warpRootX = 0;            // where the warp puts the pointer, on the screen
+  int warpRootY = 0;
+  bool warpMotionPending = false; // the motion the warp itself makes has not come yet
+  int preWarpX = 0;               // the last position (in the window) seen before the warp
+  int preWarpY = 0;
+  bool absoluteDevice = false; // this drag's device reports positions: it is not warped again
 
-  IRECTList exposed; // device pixels the server asked for
+  IRECTList exposed;            // device pixels the server asked for
+  bool outsideDirty = false;    // the part of the window beside or below the editor is to be painted
+  unsigned long panelPixel = 0; // the editor's panel colour as a pixel of the window's visual
 };
 
 IGraphicsLinux::IGraphicsLinux(IEditorDelegate& delegate, int w, int h, int fps, float scale)
@@ -150,12 +194,17 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   X11Window& x = *mX;
   x.display = display;
   x.window = window;
+  x.root = RootWindow(display, screen);
   x.colormap = attributes.colormap;
   x.windowGone = false;
   x.width = w;
   x.height = h;
   x.visual = visual;
   x.gc = XCreateGC(display, window, 0, nullptr);
+  const IColor& panel = OverlayStyle::kPanel;
+  x.panelPixel = (static_cast<unsigned long>(panel.R) << 16) | (static_cast<unsigned long>(panel.G) << 8) |
+                 static_cast<unsigned long>(panel.B);
+  x.outsideDirty = true;
   x.arrowCursor = XCreateFontCursor(display, XC_left_ptr);
   x.resizeCursor = XCreateFontCursor(display, XC_bottom_right_corner);
   const char empty[1] = {0};
@@ -173,7 +222,9 @@ void IGraphicsLinux::CloseWindow()
 {
   X11Window& x = *mX;
   if (!x.display) return;
-  // Closed in the middle of a drag: the drag's gesture ends here, as no release will come.
+  // Closed in the middle of a drag: the drag's gesture ends here, as no release will come. The
+  // pointer is left where it is: the editor it would go back to is going.
+  x.locked = false;
   ReleaseMouseCapture();
   if (x.gc) XFreeGC(x.display, x.gc);
   for (Cursor* cursor : {&x.arrowCursor, &x.resizeCursor, &x.blankCursor})
@@ -213,9 +264,37 @@ void IGraphicsLinux::OnFrameTick()
   // Events that Xlib read while doing something else sit in its queue and no longer make the
   // descriptor readable: the frame tick looks there too.
   ProcessEvents();
+  CheckHeldPress();
+  if (!mX->display) return;
   OnTimer();
   PresentDirty();
+  if (mX->outsideDirty) PaintOutsideEditor(nullptr);
   XFlush(mX->display);
+}
+
+void IGraphicsLinux::CheckHeldPress()
+{
+  X11Window& x = *mX;
+  if (!x.display || x.windowGone || (!x.leftDown && !x.rightDown)) return;
+  // The release of a press can go elsewhere: the window (or one of the host's windows around it)
+  // is unmapped, which ends the press's grab, and the button comes up over another window. Each
+  // tick of a press asks the server where the buttons are and whether the window can still be seen.
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(x.display, x.window, &root, &child, &rootX, &rootY, &winX, &winY, &buttons);
+  XWindowAttributes attributes{};
+  const bool known = XGetWindowAttributes(x.display, x.window, &attributes) != 0;
+  if (X11ErrorTrap::TakeErrorCount(x.display)) return; // the window went meanwhile
+  // Whatever the server sent before its answers is in the queue now: a release among it is handled
+  // as the release it is, before the answers are judged.
+  ProcessEvents();
+  X11Event state;
+  state.kind = X11Event::Kind::kPointerState;
+  state.leftHeld = (buttons & Button1Mask) != 0;
+  state.rightHeld = (buttons & Button3Mask) != 0;
+  state.viewable = !known || attributes.map_state == IsViewable;
+  if (x.display) DispatchEvent(state);
 }
 
 void IGraphicsLinux::ProcessEvents()
@@ -229,11 +308,17 @@ void IGraphicsLinux::ProcessEvents()
     HandleEvent(event);
   }
   if (!x.display) return;
-  // After a batch of movement the hidden, locked pointer goes back to where the drag began.
-  if (x.locked && (x.lastX != x.lockX || x.lastY != x.lockY))
+  // After a batch of movement: a hidden, locked pointer that nears an edge of the screen goes to
+  // the middle of it, so that a mouse can go on moving it.
+  if (x.locked && (x.leftDown || x.rightDown) && !x.absoluteDevice && x.warp == X11Window::Warp::kNone &&
+      NearScreenEdge())
   {
-    XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, x.lockX, x.lockY);
-    x.warpPending = true;
+    x.warp = X11Window::Warp::kRequested;
+    x.warpSerial = NextRequest(x.display);
+    x.warpRootX = x.screenWidth / 2;
+    x.warpRootY = x.screenHeight / 2;
+    x.warpMotionPending = true;
+    XWarpPointer(x.display, None, x.root, 0, 0, 0, 0, x.warpRootX, x.warpRootY);
   }
   if (!x.exposed.Empty())
   {
@@ -250,8 +335,58 @@ void IGraphicsLinux::ProcessEvents()
                                    static_cast<float>(ph)));
       }
     Present(toShow);
+    PaintOutsideEditor(&toShow);
   }
+  if (x.outsideDirty) PaintOutsideEditor(nullptr);
   XFlush(x.display);
+}
+
+bool IGraphicsLinux::NearScreenEdge() const
+{
+  const X11Window& x = *mX;
+  if (x.screenWidth <= 0 || x.screenHeight <= 0) return false;
+  const int margin = std::max(kMinEdgeMarginPx, std::min(x.screenWidth, x.screenHeight) / kEdgeMarginDivisor);
+  return x.lastRootX < margin || x.lastRootY < margin || x.lastRootX >= x.screenWidth - margin ||
+         x.lastRootY >= x.screenHeight - margin;
+}
+
+void IGraphicsLinux::PaintOutsideEditor(const IRECTList* within)
+{
+  X11Window& x = *mX;
+  cairo_surface_t* buffer = GetBackBuffer();
+  if (!x.gc || !buffer) return;
+  x.outsideDirty = false;
+  // A host may keep the window larger than the editor (Ardour keeps its plug-in window as wide as
+  // its toolbar): what lies beside and below the editor shows the editor's panel colour, never
+  // what was drawn there before. The server clips to the window, whatever its size is.
+  const float w = static_cast<float>(cairo_image_surface_get_width(buffer));
+  const float h = static_cast<float>(cairo_image_surface_get_height(buffer));
+  constexpr float kFar = 32767.f; // the largest window coordinate
+  const IRECT outside[2] = {IRECT(w, 0.f, kFar, kFar), IRECT(0.f, h, w, kFar)};
+  std::vector<XRectangle> rects;
+  const auto add = [&rects](const IRECT& r)
+  {
+    if (r.W() <= 0.f || r.H() <= 0.f) return;
+    rects.push_back({static_cast<short>(r.L), static_cast<short>(r.T), static_cast<unsigned short>(r.W()),
+                     static_cast<unsigned short>(r.H())});
+  };
+  for (const IRECT& part : outside)
+  {
+    if (!within)
+      add(part);
+    else
+      for (const IRECT& area : *within)
+        add(part.Intersect(area));
+  }
+  if (rects.empty()) return;
+  XSetForeground(x.display, x.gc, x.panelPixel);
+  XFillRectangles(x.display, x.window, x.gc, rects.data(), static_cast<int>(rects.size()));
+}
+
+void IGraphicsLinux::OnPixelSizeChanged()
+{
+  // The editor's size changed: the window around it may now show more of its surroundings.
+  mX->outsideDirty = true;
 }
 
 void IGraphicsLinux::PresentDirty()
@@ -316,17 +451,28 @@ void IGraphicsLinux::SetWindowSize(int pixelWidth, int pixelHeight)
 
 void IGraphicsLinux::HideMouseCursor(bool hide, bool lock)
 {
-  const bool wasLocked = mX->locked;
-  IGraphics::HideMouseCursor(hide, lock);
   X11Window& x = *mX;
-  if (!x.display) return;
+  const bool wasLocked = x.locked;
+  IGraphics::HideMouseCursor(hide, lock);
+  x.warp = X11Window::Warp::kNone;
+  x.warpMotionPending = false;
+  x.absoluteDevice = false;
   if (hide)
   {
     x.cursorHidden = true;
     x.locked = lock;
     x.lockX = x.lastX;
     x.lockY = x.lastY;
-    x.warpPending = false;
+    if (!x.display) return;
+    x.screenWidth = x.screenHeight = 0;
+    ::Window root = 0;
+    int gx = 0, gy = 0;
+    unsigned int gw = 0, gh = 0, border = 0, depth = 0;
+    if (lock && XGetGeometry(x.display, x.root, &root, &gx, &gy, &gw, &gh, &border, &depth))
+    {
+      x.screenWidth = static_cast<int>(gw);
+      x.screenHeight = static_cast<int>(gh);
+    }
     XDefineCursor(x.display, x.window, x.blankCursor);
   }
   else
@@ -336,10 +482,11 @@ void IGraphicsLinux::HideMouseCursor(bool hide, bool lock)
     // The pointer shows again where the drag began.
     if (wasLocked)
     {
-      XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, x.lockX, x.lockY);
       x.lastX = x.lockX;
       x.lastY = x.lockY;
+      if (x.display) XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, x.lockX, x.lockY);
     }
+    if (!x.display) return;
     XDefineCursor(x.display, x.window,
                   GetMouseCursor() == ECursor::SizeNWSE ? x.resizeCursor : x.arrowCursor);
   }
@@ -384,8 +531,7 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
     DispatchButtonRelease(event);
     break;
   case X11Event::Kind::kWheel:
-    x.lastX = event.x;
-    x.lastY = event.y;
+    TakePosition(event);
     OnMouseWheel(Units(event.x), Units(event.y), event.mod, event.wheelDelta);
     break;
   case X11Event::Kind::kMotion:
@@ -394,8 +540,7 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
   case X11Event::Kind::kEnter:
     if (!x.leftDown && !x.rightDown)
     {
-      x.lastX = event.x;
-      x.lastY = event.y;
+      TakePosition(event);
       OnMouseMove(Units(x.lastX), Units(x.lastY), event.mod);
     }
     break;
@@ -409,6 +554,18 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
   case X11Event::Kind::kConfigure:
     x.width = event.width;
     x.height = event.height;
+    x.outsideDirty = true;
+    break;
+  case X11Event::Kind::kUnmap:
+    // An unmapped window has lost the press's grab: its release will go elsewhere.
+    if (x.leftDown || x.rightDown) EndLostPress();
+    break;
+  case X11Event::Kind::kPointerState:
+    // A tick of a press found the button up without its release here, or the window hidden (an
+    // ancestor unmapped: the press's grab is gone with it).
+    if ((x.leftDown && !event.leftHeld) || (x.rightDown && !event.rightHeld) ||
+        ((x.leftDown || x.rightDown) && !event.viewable))
+      EndLostPress();
     break;
   case X11Event::Kind::kDestroy:
     x.windowGone = true;
@@ -439,8 +596,7 @@ void IGraphicsLinux::DispatchButtonPress(const X11Event& press)
   X11Window& x = *mX;
   // A press that finds no button held while one was thought held: that release went elsewhere.
   if ((x.leftDown && !press.leftHeld) || (x.rightDown && !press.rightHeld)) EndLostPress();
-  x.lastX = press.x;
-  x.lastY = press.y;
+  TakePosition(press);
   const bool left = press.button == Button1;
   const bool right = press.button == Button3;
   x.leftDown = x.leftDown || left;
@@ -467,22 +623,65 @@ void IGraphicsLinux::DispatchButtonRelease(const X11Event& release)
   OnMouseUp(Units(px), Units(py), release.mod);
 }
 
+void IGraphicsLinux::TakePosition(const X11Event& event)
+{
+  X11Window& x = *mX;
+  x.lastX = event.x;
+  x.lastY = event.y;
+  x.lastRootX = event.rootX;
+  x.lastRootY = event.rootY;
+}
+
 void IGraphicsLinux::DispatchMotion(const X11Event& motion)
 {
   X11Window& x = *mX;
-  if (x.locked && x.warpPending && motion.x == x.lockX && motion.y == x.lockY)
+  using Warp = X11Window::Warp;
+  if (x.locked && (x.warp != Warp::kNone || x.warpMotionPending))
   {
-    // The movement our own warp made: not the user's.
-    x.warpPending = false;
-    x.lastX = motion.x;
-    x.lastY = motion.y;
-    return;
+    // Motions made before the server read the warp carry an older serial and count as they are.
+    const bool afterWarp = SerialReached(motion.serial, x.warpSerial);
+    if (x.warp == Warp::kRequested && afterWarp)
+    {
+      x.warp = Warp::kResync;
+      x.preWarpX = x.lastX;
+      x.preWarpY = x.lastY;
+    }
+    // The motion the warp itself makes (its point, after it) is not the user's. It may come after
+    // the device's first movement: the server queues it.
+    if (x.warpMotionPending && afterWarp && motion.rootX == x.warpRootX && motion.rootY == x.warpRootY)
+    {
+      x.warpMotionPending = false;
+      return;
+    }
   }
   if ((x.leftDown && !motion.leftHeld) || (x.rightDown && !motion.rightHeld)) EndLostPress();
+  if (x.locked && x.warp == Warp::kResync)
+  {
+    // The device's first movement after the warp. A mouse moves the pointer from where the warp
+    // put it, so its report lies near the warp's point; a tablet, a touch screen, a remote desktop
+    // or xdotool report where they are, near where the pointer was before the warp (a good part of
+    // the screen away). The movement is taken from the nearer of the two; a device that reports
+    // positions is not warped again during this drag (it gains nothing from it).
+    x.warp = Warp::kNone;
+    const int warpX = x.warpRootX - (motion.rootX - motion.x);
+    const int warpY = x.warpRootY - (motion.rootY - motion.y);
+    if (SquaredDistance(motion.x, motion.y, x.preWarpX, x.preWarpY) <
+        SquaredDistance(motion.x, motion.y, warpX, warpY))
+    {
+      x.absoluteDevice = true;
+      x.lastX = x.preWarpX;
+      x.lastY = x.preWarpY;
+    }
+    else
+    {
+      x.lastX = warpX;
+      x.lastY = warpY;
+    }
+  }
+  // Each movement is taken from the position before it, as the device moved the pointer.
   const int dx = motion.x - x.lastX;
   const int dy = motion.y - x.lastY;
-  x.lastX = motion.x;
-  x.lastY = motion.y;
+  TakePosition(motion);
   if (x.leftDown || x.rightDown)
   {
     const int px = x.locked ? x.lockX : motion.x;
@@ -499,7 +698,10 @@ void IGraphicsLinux::EndLostPress()
   x.leftDown = x.rightDown = false;
   const int px = x.locked ? x.lockX : x.lastX;
   const int py = x.locked ? x.lockY : x.lastY;
+  // The user has moved on (the button came up elsewhere): the pointer stays where it is, shown.
+  x.locked = false;
   OnMouseUp(Units(px), Units(py), IMouseMod());
+  if (x.cursorHidden) HideMouseCursor(false, false);
 }
 
 float IGraphicsLinux::Units(int pixels) const

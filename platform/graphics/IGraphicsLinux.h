@@ -4,11 +4,15 @@
 // connection's descriptor and a frame timer; no thread is started and no call blocks).
 //
 // Drawing is double buffered: controls draw into the back buffer and only the regions that changed
-// (or that the X server asks for with Expose) are copied to the window. Mouse events arrive in
-// device pixels and reach IGraphics in editor units; a second press of the left button within
-// kDoubleClickTimeMs and kDoubleClickDistancePx is a double click; wheel buttons 4 to 7 are wheel
-// steps (up and right positive). Keys come from the window when it has the keyboard focus, which it
-// takes when a click lands while a text entry or menu is open, and from the host through the view.
+// (or that the X server asks for with Expose) are copied to the window; a window larger than the
+// editor (a host that keeps it wider) shows the editor's panel colour around it. Mouse events
+// arrive in device pixels and reach IGraphics in editor units; a second press of the left button
+// within kDoubleClickTimeMs and kDoubleClickDistancePx is a double click; wheel buttons 4 to 7 are
+// wheel steps (up and right positive). A drag follows the pointer's own path, alike from a mouse
+// and from a device that reports positions; a press whose release goes elsewhere (the window
+// hidden, the button released over another window) ends at the next frame tick. Keys come from the
+// window when it has the keyboard focus, which it takes when a click lands while a text entry or
+// menu is open, and from the host through the view.
 //
 // Threads: the host's UI thread only.
 #include "platform/graphics/IGraphics.h"
@@ -49,6 +53,7 @@ public:
 
 protected:
   void OnWantsKeyboardFocus() override;
+  void OnPixelSizeChanged() override;
 
 private:
   struct X11Window;
@@ -59,10 +64,20 @@ private:
   void DispatchButtonPress(const X11Event& press);
   void DispatchButtonRelease(const X11Event& release);
   void DispatchMotion(const X11Event& motion);
+  // The pointer's last position, in the window and on the screen.
+  void TakePosition(const X11Event& event);
+  // During a press, each frame tick: the buttons as the server has them and whether the window can
+  // be seen (a kPointerState for the dispatch).
+  void CheckHeldPress();
+  // Whether the (hidden, locked) pointer is near an edge of the screen.
+  bool NearScreenEdge() const;
+  // Fills the part of the window outside the editor with the panel colour; within: only there.
+  void PaintOutsideEditor(const IRECTList* within);
   // Whether a left press is the second of a double click (and remembers it for the next).
   bool TakeDoubleClick(const X11Event& press);
-  // A press whose release never reached the window (another client took the pointer): it ends
-  // where the pointer was last seen.
+  // A press whose release never reached the window (the window was hidden, the button came up
+  // elsewhere): it ends where the pointer was last seen (at the press for a locked pointer), and
+  // the pointer shows again where it is.
   void EndLostPress();
   // Device pixels as editor units.
   float Units(int pixels) const;

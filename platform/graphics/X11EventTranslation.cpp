@@ -17,11 +17,14 @@ IMouseMod ModFromState(unsigned int state, bool left, bool right)
                    (state & Mod1Mask) != 0);
 }
 
-void TakePointerState(X11Event& out, unsigned long time, int x, int y, unsigned int state)
+void TakePointerState(X11Event& out, unsigned long time, int x, int y, int rootX, int rootY,
+                      unsigned int state)
 {
   out.time = time;
   out.x = x;
   out.y = y;
+  out.rootX = rootX;
+  out.rootY = rootY;
   out.leftHeld = (state & Button1Mask) != 0;
   out.rightHeld = (state & Button3Mask) != 0;
 }
@@ -29,7 +32,7 @@ void TakePointerState(X11Event& out, unsigned long time, int x, int y, unsigned 
 X11Event TranslateButton(const XButtonEvent& b, bool press)
 {
   X11Event out;
-  TakePointerState(out, b.time, b.x, b.y, b.state);
+  TakePointerState(out, b.time, b.x, b.y, b.x_root, b.y_root, b.state);
   if (b.button >= kFirstWheelButton && b.button <= kLastWheelButton)
   {
     // A wheel step is its press; its release says nothing more.
@@ -49,7 +52,7 @@ X11Event TranslateMotion(const XMotionEvent& m)
 {
   X11Event out;
   out.kind = X11Event::Kind::kMotion;
-  TakePointerState(out, m.time, m.x, m.y, m.state);
+  TakePointerState(out, m.time, m.x, m.y, m.x_root, m.y_root, m.state);
   out.mod = ModFromState(m.state, out.leftHeld, out.rightHeld);
   return out;
 }
@@ -58,7 +61,7 @@ X11Event TranslateCrossing(const XCrossingEvent& c, bool enter)
 {
   X11Event out;
   out.kind = enter ? X11Event::Kind::kEnter : X11Event::Kind::kLeave;
-  TakePointerState(out, c.time, c.x, c.y, c.state);
+  TakePointerState(out, c.time, c.x, c.y, c.x_root, c.y_root, c.state);
   out.mod = ModFromState(c.state, false, false);
   out.pointerCrossing = c.mode == NotifyNormal;
   return out;
@@ -76,9 +79,8 @@ X11Event TranslateKey(const XKeyEvent& k)
   out.key = X11Keys::FromKeysym(keysym, text, length, k.state);
   return out;
 }
-} // namespace
 
-X11Event TranslateEvent(const XEvent& event)
+X11Event TranslateKind(const XEvent& event)
 {
   switch (event.type)
   {
@@ -112,6 +114,12 @@ X11Event TranslateEvent(const XEvent& event)
     out.height = event.xconfigure.height;
     return out;
   }
+  case UnmapNotify:
+  {
+    X11Event out;
+    out.kind = X11Event::Kind::kUnmap;
+    return out;
+  }
   case DestroyNotify:
   {
     X11Event out;
@@ -121,4 +129,12 @@ X11Event TranslateEvent(const XEvent& event)
   default:
     return X11Event();
   }
+}
+} // namespace
+
+X11Event TranslateEvent(const XEvent& event)
+{
+  X11Event out = TranslateKind(event);
+  out.serial = event.xany.serial;
+  return out;
 }

@@ -23,19 +23,27 @@ struct X11Event
     kLeave,
     kKey,
     kConfigure,
+    kUnmap,
     kDestroy,
+    // Not an event of the server: the pointer's state as the window's frame tick asked for it
+    // (XQueryPointer) and whether the window could still be seen (its map state).
+    kPointerState,
   };
 
   Kind kind = Kind::kNone;
-  unsigned long time = 0; // server time in milliseconds (0 for events that carry none)
-  int x = 0;              // device pixels in the window; the area's origin for kExpose
+  unsigned long time = 0;   // server time in milliseconds (0 for events that carry none)
+  unsigned long serial = 0; // the last request of this connection the server had read
+  int x = 0;                // device pixels in the window; the area's origin for kExpose
   int y = 0;
+  int rootX = 0; // the same point on the screen (pointer events)
+  int rootY = 0;
   int width = 0; // kExpose: the area; kConfigure: the window's new size
   int height = 0;
   int button = 0;         // kButtonPress, kButtonRelease: 1 left, 2 middle, 3 right, 8.. others
   float wheelDelta = 0.f; // kWheel: 1 a step up or right, -1 a step down or left
   bool leftHeld = false;  // buttons held just before the event (as X reports them)
   bool rightHeld = false;
+  bool viewable = true;         // kPointerState: the window and all its ancestors are mapped
   IMouseMod mod;                // shift, control and alt held; L and R name the event's own button
   bool pointerCrossing = false; // kEnter, kLeave: the pointer itself crossed (no grab involved)
   IKeyPress key;                // kKey

@@ -3,7 +3,9 @@
 // a modal box takes over, another button is pressed), a wheel step, a choice from a value menu and a
 // typed value are gestures of their own; and a drag that follows the double click that opened a text
 // entry cancels the entry instead of changing the value under it. Last, the X11 window's dispatch
-// of translated events: presses, drags, double clicks and a release that never came.
+// of translated events: presses, drags, double clicks, a locked drag that takes each movement from
+// the position before it, and a release that never came (the next movement, a frame tick that finds
+// the button up or the window hidden, the window unmapped).
 #include "platform/graphics/IGraphicsLinux.h"
 #include "platform/graphics/IKnobControlBase.h"
 #include "platform/graphics/ITextEntryControl.h"
@@ -213,6 +215,8 @@ X11Event Pointer(X11Event::Kind kind, int x, int y, unsigned long time = 0, bool
   event.kind = kind;
   event.x = x;
   event.y = y;
+  event.rootX = x + 100; // the window 100 pixels from the screen's corner
+  event.rootY = y + 100;
   event.time = time;
   event.button = kind == X11Event::Kind::kButtonPress || kind == X11Event::Kind::kButtonRelease ? 1 : 0;
   event.leftHeld = leftHeld;
@@ -267,6 +271,98 @@ TEST(X11Dispatch, PressesDragsDoubleClicksAndALostReleaseReachTheGraphicsContext
     EXPECT_FALSE(g.IsMouseCaptured()) << c.what;
     g.GetTextEntryControl()->Cancel();
   }
+}
+
+// What a frame tick of a press found: the left button held or not, the window viewable or not.
+X11Event PointerState(bool leftHeld, bool viewable)
+{
+  X11Event event;
+  event.kind = X11Event::Kind::kPointerState;
+  event.leftHeld = leftHeld;
+  event.viewable = viewable;
+  return event;
+}
+
+TEST(X11Dispatch, ALockedDragTakesEachMovementFromThePositionBeforeIt)
+{
+  using Kind = X11Event::Kind;
+  FakeDelegate delegate;
+  IGraphicsLinux g(delegate, 420, 400, 60, 2.f);
+  g.AttachControl(new PromptingKnob(IRECT(10, 10, 70, 70), 0));
+  IControl& knob = *g.GetControl(0);
+  const double start = knob.GetValue();
+
+  // Positions as a tablet or xdotool report them, 6 pixels apart, far from the press at the end.
+  g.DispatchEvent(Pointer(Kind::kButtonPress, 80, 80, 1000));
+  EXPECT_TRUE(g.IsCursorHidden());
+  EXPECT_TRUE(g.IsCursorLocked());
+  for (const int y : {74, 68, 62, 56, 50})
+    g.DispatchEvent(Pointer(Kind::kMotion, 80, y, 0, true));
+  const double stepped = knob.GetValue();
+  g.DispatchEvent(Pointer(Kind::kButtonRelease, 80, 50, 1100, true));
+  EXPECT_FALSE(g.IsCursorHidden());
+  EXPECT_FALSE(g.IsCursorLocked());
+
+  // The same 30 pixels in one movement move the value as far.
+  knob.SetValue(start);
+  g.DispatchEvent(Pointer(Kind::kButtonPress, 80, 80, 5000));
+  g.DispatchEvent(Pointer(Kind::kMotion, 80, 50, 0, true));
+  g.DispatchEvent(Pointer(Kind::kButtonRelease, 80, 50, 5100, true));
+  EXPECT_GT(stepped, start);
+  EXPECT_NEAR(knob.GetValue(), stepped, 1e-9);
+}
+
+TEST(X11Dispatch, APressWhoseReleaseWentElsewhereEndsWhenATickFindsTheButtonUpOrTheWindowHidden)
+{
+  using Kind = X11Event::Kind;
+  FakeDelegate delegate;
+  IGraphicsLinux g(delegate, 420, 400, 60, 2.f);
+  g.AttachControl(new PromptingKnob(IRECT(10, 10, 70, 70), 0));
+  struct Case
+  {
+    const char* what;
+    std::vector<X11Event> events;
+    std::vector<std::string> heard;
+  };
+  unsigned long time = 1000;
+  const auto press = [&time] { return Pointer(Kind::kButtonPress, 80, 80, time += 1000); };
+  X11Event unmap;
+  unmap.kind = Kind::kUnmap;
+  const Case cases[] = {
+      {"the button came up over another window",
+       {press(), Pointer(Kind::kMotion, 80, 60, 0, true), PointerState(false, true)},
+       {"begin 0", "edit 0", "end 0"}},
+      {"the window (an ancestor) was hidden while the button is held",
+       {press(), PointerState(true, false)},
+       {"begin 0", "end 0"}},
+      {"the window itself was unmapped", {press(), unmap}, {"begin 0", "end 0"}},
+      {"a release that comes after all changes nothing",
+       {press(), PointerState(false, true), Pointer(Kind::kButtonRelease, 80, 80, time + 500, true)},
+       {"begin 0", "end 0"}},
+  };
+  for (const Case& c : cases)
+  {
+    delegate.mHostLog.clear();
+    for (const X11Event& event : c.events)
+      g.DispatchEvent(event);
+    EXPECT_EQ(delegate.mHostLog, c.heard) << c.what;
+    EXPECT_FALSE(g.IsMouseCaptured()) << c.what;
+    EXPECT_FALSE(g.IsCursorHidden()) << c.what;
+    EXPECT_FALSE(g.IsCursorLocked()) << c.what;
+  }
+
+  // A tick that finds the button held and the window shown leaves the press as it is.
+  delegate.mHostLog.clear();
+  g.DispatchEvent(Pointer(Kind::kButtonPress, 80, 80, time += 1000));
+  g.DispatchEvent(PointerState(true, true));
+  EXPECT_EQ(delegate.mHostLog, (std::vector<std::string>{"begin 0"}));
+  EXPECT_TRUE(g.IsCursorLocked());
+  g.DispatchEvent(Pointer(Kind::kMotion, 80, 60, 0, true));
+  g.DispatchEvent(Pointer(Kind::kButtonRelease, 80, 60, time + 100, true));
+  EXPECT_EQ(delegate.mHostLog, (std::vector<std::string>{"begin 0", "edit 0", "end 0"}));
+  // Without a press, a tick changes nothing.
+  g.DispatchEvent(PointerState(false, false));
+  EXPECT_EQ(delegate.mHostLog.size(), 3u);
 }
 
 } // namespace

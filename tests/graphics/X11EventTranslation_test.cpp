@@ -100,6 +100,20 @@ TEST(X11EventTranslation, ButtonsWheelAndMotion)
   EXPECT_EQ(press.x, -7); // outside the window, as a grabbed pointer reports it
   EXPECT_EQ(press.y, 900);
   EXPECT_EQ(press.time, 123456u);
+
+  // The same point on the screen, and the serial of the last request the server had read.
+  XEvent motion = MotionEvent(Button1Mask, 40, 50);
+  motion.xmotion.x_root = 1040;
+  motion.xmotion.y_root = 650;
+  motion.xmotion.serial = 4711;
+  const X11Event moved = TranslateEvent(motion);
+  EXPECT_EQ(std::make_pair(moved.rootX, moved.rootY), std::make_pair(1040, 650));
+  EXPECT_EQ(moved.serial, 4711u);
+  XEvent button = ButtonEvent(ButtonRelease, Button1, Button1Mask);
+  button.xbutton.x_root = 300;
+  button.xbutton.y_root = 400;
+  const X11Event released = TranslateEvent(button);
+  EXPECT_EQ(std::make_pair(released.rootX, released.rootY), std::make_pair(300, 400));
 }
 
 TEST(X11EventTranslation, CrossingsExposuresAndTheWindowsOwnEvents)
@@ -137,6 +151,9 @@ TEST(X11EventTranslation, CrossingsExposuresAndTheWindowsOwnEvents)
   XEvent destroy{};
   destroy.type = DestroyNotify;
   EXPECT_EQ(TranslateEvent(destroy).kind, Kind::kDestroy);
+  XEvent unmap{};
+  unmap.type = UnmapNotify;
+  EXPECT_EQ(TranslateEvent(unmap).kind, Kind::kUnmap);
   XEvent property{};
   property.type = PropertyNotify;
   EXPECT_EQ(TranslateEvent(property).kind, Kind::kNone);

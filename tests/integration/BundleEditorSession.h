@@ -36,6 +36,7 @@ enum PluginMenuItem
   kMenuDataFolder = 7,
   kMenuTooltips = 8,
   kMenuResetScale = 9,
+  kMenuMinScale = 10,
   kMenuFixedScale = 11,
   kMenuSaveToDefault = 12,
 };

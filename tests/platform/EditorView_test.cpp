@@ -450,7 +450,7 @@ TEST_F(EditorViewTest, PointerAndKeyEventsReachTheControls)
   Close(view.get());
 }
 
-TEST_F(EditorViewTest, ALockedDragCountsTheWholeMovementAndThePointerStaysWhereItBegan)
+TEST_F(EditorViewTest, ALockedDragCountsTheWholeMovementAndThePointerShowsAgainWhereItBegan)
 {
   ViewPtr view(CreateView());
   ASSERT_EQ(Open(view.get()), vst3::kResultOk);
@@ -465,29 +465,40 @@ TEST_F(EditorViewTest, ALockedDragCountsTheWholeMovementAndThePointerStaysWhereI
     XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &rx, &ry, &wx, &wy, &mask);
     return std::make_pair(rx, ry);
   };
+  const int screenHeight = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
 
-  // 60 units high, gearing 4: every 24 pixels upwards raise the value by 0.1.
-  for (bool pumpBetweenSteps : {true, false})
-  {
-    const double before = knob.GetValue();
-    MoveTo(150, 50);
-    Button(1, true);
-    auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
-    EXPECT_TRUE(graphics->IsCursorHidden());
-    for (int i = 0; i < 4; ++i)
+  // 60 units high, gearing 4: every 24 pixels upwards raise the value by 0.1. The press is 50
+  // pixels below the screen's top, near its edge: the hidden pointer is put in the middle of the
+  // screen, where a mouse can go on moving it; a device that reports positions goes on from its own.
+  for (bool positions : {false, true})
+    for (bool pumpBetweenSteps : {true, false})
     {
-      // Relative steps, as a mouse moves; the pointer is put back after each batch.
-      XTestFakeRelativeMotionEvent(mDisplay, 0, -6, 0);
-      if (pumpBetweenSteps) Settle();
+      SCOPED_TRACE(std::string(positions ? "positions" : "offsets") +
+                   (pumpBetweenSteps ? ", paced" : ", queued"));
+      const double before = knob.GetValue();
+      MoveTo(150, 50);
+      Button(1, true);
+      auto* graphics = static_cast<EditorView*>(view.get())->GetGraphics();
+      EXPECT_TRUE(graphics->IsCursorHidden());
+      for (int i = 1; i <= 4; ++i)
+      {
+        if (positions)
+          XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), 150, 50 - 6 * i, 0);
+        else
+          XTestFakeRelativeMotionEvent(mDisplay, 0, -6, 0);
+        if (pumpBetweenSteps) Settle();
+      }
+      Settle();
+      if (!positions && pumpBetweenSteps)
+      {
+        EXPECT_GE(pointer().second, screenHeight / 8) << "the hidden pointer was not put back";
+      }
+      Button(1, false);
+      EXPECT_FALSE(graphics->IsCursorHidden());
+      EXPECT_NEAR(knob.GetValue() - before, 0.1, 1e-6);
+      EXPECT_EQ(pointer(), std::make_pair(150, 50));
+      mNowMs += kDoubleClickTimeMs + 1; // no double click with the next press
     }
-    Settle();
-    EXPECT_EQ(pointer(), std::make_pair(150, 50));
-    Button(1, false);
-    EXPECT_FALSE(graphics->IsCursorHidden());
-    EXPECT_NEAR(knob.GetValue() - before, 0.1, 1e-6) << (pumpBetweenSteps ? "paced" : "queued") << " steps";
-    EXPECT_EQ(pointer(), std::make_pair(150, 50));
-    mNowMs += kDoubleClickTimeMs + 1; // no double click with the next press
-  }
   Close(view.get());
 }
 
@@ -505,6 +516,26 @@ TEST_F(EditorViewTest, WhatTheServerLostIsShownAgainFromTheBuffer)
   Settle();
   EXPECT_TRUE(PixelBecomes(child, 50, 50, 0xFA7814ul));
   EXPECT_TRUE(PixelBecomes(child, 150, 90, 0x1C2026ul));
+  Close(view.get());
+}
+
+TEST_F(EditorViewTest, AWindowLargerThanTheEditorShowsThePanelAroundIt)
+{
+  // An embedder that gives the view's window a size of its own (Ardour's XEmbed socket does), here
+  // wider and higher than the editor: what lies beside and below the editor is the panel's colour.
+  ViewPtr view(CreateView());
+  ASSERT_EQ(Open(view.get()), vst3::kResultOk);
+  Settle();
+  const Window child = Children()[0];
+  ASSERT_TRUE(PixelBecomes(child, 50, 50, 0xFA7814ul)); // the knob
+  XResizeWindow(mDisplay, mParent, kEditorW + 60, kEditorH + 40);
+  XResizeWindow(mDisplay, child, kEditorW + 60, kEditorH + 40);
+  XSync(mDisplay, False);
+  Settle();
+  EXPECT_TRUE(PixelBecomes(child, kEditorW + 30, 10, 0x1C2026ul));            // beside
+  EXPECT_TRUE(PixelBecomes(child, 10, kEditorH + 20, 0x1C2026ul));            // below
+  EXPECT_TRUE(PixelBecomes(child, kEditorW + 59, kEditorH + 39, 0x1C2026ul)); // the far corner
+  EXPECT_TRUE(PixelBecomes(child, 50, 50, 0xFA7814ul));                       // the editor as it was
   Close(view.get());
 }
 

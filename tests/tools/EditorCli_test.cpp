@@ -146,6 +146,19 @@ TEST_F(CorvelHostEditor, ADragPrintsOneBeginAndOneEndAroundItsEdits)
   EXPECT_EQ(slope[slope.size() - 2], "edit \"Slope\" = 62.5") << run.out;
 }
 
+TEST_F(CorvelHostEditor, AnAbsoluteDragEndsWhereARelativeOneDoes)
+{
+  // Positions, as a tablet or xdotool give them, move the knob as far as offsets do.
+  const ProcessResult run = RunEditor({"--drag", "210,258,0,-127,absolute"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> slope;
+  for (const std::string& line : Lines(run.out))
+    if (line.find("\"Slope\"") != std::string::npos) slope.push_back(line);
+  ASSERT_GE(slope.size(), 3u) << run.out;
+  EXPECT_EQ(slope.back(), "end \"Slope\"");
+  EXPECT_EQ(slope[slope.size() - 2], "edit \"Slope\" = 62.5") << run.out;
+}
+
 TEST_F(CorvelHostEditor, AnAutomatedParameterMustExist)
 {
   const ProcessResult run = RunEditor({"--automate", "Nope=1"});
@@ -203,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadEditorLine{"a point of words", {"--hover", "ten,twenty"}, "--hover takes X,Y"},
         BadEditorLine{"a point ending in a comma", {"--double-click", "1,2,"}, "--double-click takes X,Y"},
         BadEditorLine{"a drag without its distance", {"--drag", "1,2,3"}, "--drag takes X,Y,DX,DY"},
+        BadEditorLine{"a drag of an unknown motion",
+                      {"--drag", "1,2,3,4,sideways"},
+                      "--drag takes X,Y,DX,DY[,absolute]"},
+        BadEditorLine{"a click of absolute motion", {"--click", "1,2,absolute"}, "--click takes X,Y"},
         BadEditorLine{"a wheel turn of no notches", {"--wheel", "1,2,0"}, "DELTA of --wheel"},
         BadEditorLine{"a wheel turn of half a notch", {"--wheel", "1,2,1.5"}, "DELTA of --wheel"},
         BadEditorLine{"an unknown modifier", {"--mod", "alt", "--click", "1,1"}, "--mod takes shift or ctrl"},

@@ -216,6 +216,31 @@ TEST_P(EditorInputTest, DragsCoverTheScaledDistanceEvenWhenTheViewHoldsThePointe
   }
 }
 
+TEST_P(EditorInputTest, AbsoluteDragsGiveThePositionsAlongTheLineWhateverTheViewDoesWithThePointer)
+{
+  // As a tablet or xdotool: the view's warps do not move the device, whose next report is the next
+  // point of the line.
+  FakePlugView::Behaviour holding;
+  holding.holdsPointerDuringDrag = true;
+  FakePlugView& view = OpenView(GetParam(), holding);
+  std::string error;
+  ASSERT_TRUE(mEditor.Drag(200, 100, 30, -20, kNoModifier, error, corvelhost::PointerMotion::kAbsolute))
+      << error;
+  std::vector<std::pair<int, int>> reported;
+  for (const FakePlugView::Event& motion : view.EventsOfType(MotionNotify))
+    if ((motion.state & Button1Mask) && (motion.x != Scaled(200) || motion.y != Scaled(100)))
+      reported.emplace_back(motion.x, motion.y);
+  ASSERT_GE(reported.size(), 5u);
+  for (size_t i = 1; i < reported.size(); ++i)
+  {
+    EXPECT_GT(reported[i].first, reported[i - 1].first);
+    EXPECT_LT(reported[i].second, reported[i - 1].second);
+  }
+  EXPECT_EQ(reported.back(), std::make_pair(Scaled(230), Scaled(80)));
+  const std::vector<FakePlugView::Event> releases = view.EventsOfType(ButtonRelease);
+  ASSERT_EQ(releases.size(), 1u);
+}
+
 TEST_P(EditorInputTest, WheelNotchesAreButtonsFourUpAndFiveDown)
 {
   FakePlugView& view = OpenView(GetParam());

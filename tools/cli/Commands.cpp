@@ -19,11 +19,10 @@ const std::vector<Command>& AllCommands()
        "save the component state to FILE, or load it from FILE and print the parameters", RunState},
       {"editor", "BUNDLE [--scale S] [--set NAME=VALUE ...] [ACTIONS ...] [--snapshot OUT.png]",
        "open the plug-in's editor in an X window (needs DISPLAY) and do ACTIONS in order, X,Y in editor "
-       "units at scale 1: --click X,Y, --double-click X,Y, --drag X,Y,DX,DY, --wheel X,Y,DELTA, --hover X,Y "
-       "(each after --mod shift|ctrl to hold that key), --key TEXT (or Return, Escape, ... by name), --idle "
-       "N "
-       "(waits for N ticks of the plug-in's 20 ms timer); print each edit, restart request and view size; "
-       "--scale sets \"GUI Scale\" first; --snapshot writes the window as PNG",
+       "units at scale 1: --click X,Y, --double-click X,Y, --drag X,Y,DX,DY[,absolute], --wheel X,Y,DELTA, "
+       "--hover X,Y (each after --mod shift|ctrl to hold that key), --key TEXT (or Return, Escape, ... by "
+       "name), --idle N (waits for N ticks of the plug-in's 20 ms timer); print each edit, restart request "
+       "and view size; --scale sets \"GUI Scale\" first; --snapshot writes the window as PNG",
        RunEditor},
   };
   return commands;

@@ -18,7 +18,8 @@ namespace
 constexpr char kUsage[] =
     "usage: corvel-host editor BUNDLE [--scale S] [--set NAME=VALUE ...] [ACTIONS ...] [--snapshot OUT.png]\n"
     "ACTIONS, done in order, with X,Y in editor units at scale 1:\n"
-    "  --click X,Y  --double-click X,Y  --drag X,Y,DX,DY  --wheel X,Y,DELTA  --hover X,Y\n"
+    "  --click X,Y  --double-click X,Y  --drag X,Y,DX,DY[,absolute]  --wheel X,Y,DELTA  --hover X,Y\n"
+    "  (--drag moves by offsets as a mouse does; \",absolute\" gives positions, as a tablet or xdotool)\n"
     "  --key TEXT (or a key name: Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End)\n"
     "  --idle N (waits for N ticks of the plug-in's 20 ms timer)\n"
     "  --automate NAME=VALUE puts the value into the next block the host processes (not through the "
