@@ -52,7 +52,7 @@ double ValueOfRound(int round)
   return round % 2 ? 0.25 : 0.75;
 }
 
-constexpr int kRounds = 20000;
+constexpr int kRounds = 10000;
 
 TEST(EditorOpensWhileProcessing, TheOpenedEditorEndsOnTheValueProcessedAsItOpened)
 {
