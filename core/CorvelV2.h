@@ -213,7 +213,8 @@ private:
   // The block's delayed dry pair, and its wet pair where the channel mode or "Unit Gain" change it.
   std::vector<double> mDryBuffers[2];
   std::vector<double> mWetBuffers[2];
-  // A "Filter Mode" change off the main thread leaves the editor's control states to the idle step.
+  // A "Filter Mode" change off the main thread leaves the editor's control states to the idle step
+  // (set with release after the mode was stored, taken with acquire before it is read).
   std::atomic<bool> mControlStatesPending{false};
 
   // The update checks this instance waits for (tickets of the background check; 0: none). Main

@@ -56,7 +56,7 @@ void CorvelV2::OnParamChange(int paramIdx, EParamSource source, int)
         if (IsMainThread())
           ui->EnableTooltips(mTooltips > 0);
         else
-          mControlStatesPending.store(true, std::memory_order_relaxed);
+          mControlStatesPending.store(true, std::memory_order_release);
       }
     }
     break;
@@ -231,10 +231,12 @@ void CorvelV2::ReconfigureLocked()
 void CorvelV2::RequestControlStates()
 {
   // Host automation arrives on the audio thread; the editor is touched on the main thread only.
+  // Released after "Filter Mode" was stored: the idle step that takes the request (acquire) reads
+  // that mode or a later one, never the one before it.
   if (IsMainThread())
     UpdateControlStates();
   else
-    mControlStatesPending.store(true, std::memory_order_relaxed);
+    mControlStatesPending.store(true, std::memory_order_release);
 }
 
 void CorvelV2::UpdateControlStates()

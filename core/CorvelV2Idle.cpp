@@ -27,7 +27,9 @@ void CorvelV2::OnIdle()
   if (!mUIOpen || !ui) return;
 
   // A "Filter Mode" or tooltip change that came off the main thread reaches the controls now.
-  if (mControlStatesPending.exchange(false, std::memory_order_relaxed)) UpdateControlStates();
+  // Acquired, paired with the release that raised the request: the states follow the mode stored
+  // before it, so a tick cannot use up the request and grey by the old mode.
+  if (mControlStatesPending.exchange(false, std::memory_order_acquire)) UpdateControlStates();
 
   // 3. Deferred rescale; it waits while a popup menu is showing.
   if (mRescaleRequested.load(std::memory_order_relaxed) && !ui->IsPopupMenuShowing())

@@ -3,8 +3,9 @@
 // normalised range 0..1 of hosts and controls, and the rules between values and texts.
 //
 // Threads: the value is read and written atomically (host automation on the audio thread, the
-// editor, the menu and state loads on the main thread). Everything else is written only while the
-// parameter is initialised on the main thread, before a host sees it.
+// editor, the menu and state loads on the main thread), sequentially consistent: the plug-in base
+// relies on that order when an editor opens while process() stores values. Everything else is
+// written only while the parameter is initialised on the main thread, before a host sees it.
 #include <atomic>
 #include <functional>
 #include <initializer_list>
@@ -110,11 +111,11 @@ public:
 
   // Value operations. Every change of a value goes through Set.
   double Constrain(double value) const;
-  void Set(double value) { mValue.store(Constrain(value)); }
+  void Set(double value) { mValue.store(Constrain(value), std::memory_order_seq_cst); }
   double FromNormalized(double normalized) const;
   void SetNormalized(double normalized) { Set(FromNormalized(normalized)); }
   double ToNormalized(double value) const;
-  double Value() const { return mValue.load(); }
+  double Value() const { return mValue.load(std::memory_order_seq_cst); }
   double GetNormalized() const { return ToNormalized(Value()); }
   bool Bool() const { return Value() >= 0.5; }
   int Int() const { return static_cast<int>(Value()); }

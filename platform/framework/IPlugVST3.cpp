@@ -92,7 +92,7 @@ int MaxChannelCount(const std::vector<IOConfig>& configs)
 IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
     : mConfig(config), mIOConfigs(ParseChannelIOStr(config.channelIOStr)), mLatency(config.latency),
       mHasUI(config.plugHasUI), mMainThread(std::this_thread::get_id()),
-      mMaxChannels(MaxChannelCount(mIOConfigs)), mBypassDelay(mMaxChannels)
+      mMaxChannels(MaxChannelCount(mIOConfigs)), mBypassDelay(mMaxChannels), mChangedForEditor(config.nParams)
 {
   mBuffers.Resize(mMaxChannels, mBlockSize);
   for (int i = 0; i < config.nParams; ++i)
@@ -150,23 +150,19 @@ bool IPlugVST3::IsIdleTimerRunning() const
 void IPlugVST3::OnIdleTick()
 {
   SendPendingLatencyRestart();
-  SendQueuedValuesToEditor();
+  SendChangedValuesToEditor();
   OnIdle();
 }
 
-void IPlugVST3::SendQueuedValuesToEditor()
+void IPlugVST3::SendChangedValuesToEditor()
 {
   if (!mUI) return;
-  // In the order they were processed, so that each parameter ends on its last value. They are
-  // shown only: the host set them, and hears nothing back.
-  EditorValueQueue::Change change;
-  while (mValuesForEditor.Pop(change))
-    SendParameterValueFromDelegate(change.paramIdx, change.value, true);
-  // process() outran the idle steps: a value pushed out may have been a parameter's last one, so
-  // every parameter shows the value it has now.
-  if (mValuesForEditor.TakeLost())
-    for (int i = 0; i < NParams(); ++i)
-      SendParameterValueFromDelegate(i, mParams[i]->GetNormalized(), true);
+  // The value each parameter has now, not the one that marked it: a later value from any thread
+  // (setParamNormalized, a restore) must not be overwritten by an older one from process(). Shown
+  // only: the host set them, and hears nothing back.
+  mChangedForEditor.TakeEach(
+      [this](int paramIdx)
+      { SendParameterValueFromDelegate(paramIdx, mParams[paramIdx]->GetNormalized(), true); });
 }
 
 void IPlugVST3::RunIdleStepAfterHostCall()
@@ -234,18 +230,23 @@ void IPlugVST3::SetEditorFunctions(EditorFactoryFunc makeGraphics, EditorLayoutF
 
 void IPlugVST3::AttachUI(IEditorUI* ui)
 {
-  // What was queued for an earlier editor is older than what OnUIOpen shows.
-  mValuesForEditor.Clear();
+  // Marks left from an earlier editor: OnUIOpen shows the values they stand for (the clear is an
+  // acquire exchange, so a value whose mark it drops is visible to OnUIOpen's reads).
+  mChangedForEditor.Clear();
   mUI = ui;
   if (!mUI) return;
-  mQueueValuesForEditor.store(true, std::memory_order_relaxed);
+  // Sequentially consistent, paired with the load in DeliverParameterChanges: either process()
+  // sees the editor open and marks its value, or OnUIOpen, which reads the values after this
+  // store, sees the value.
+  mMarkChangesForEditor.store(true, std::memory_order_seq_cst);
   OnUIOpen();
 }
 
 void IPlugVST3::DetachUI()
 {
   if (!mUI) return;
-  mQueueValuesForEditor.store(false, std::memory_order_relaxed);
+  // A mark that process() makes after this is harmless: the next AttachUI clears it.
+  mMarkChangesForEditor.store(false, std::memory_order_seq_cst);
   OnUIClose();
   mUI = nullptr;
 }
@@ -782,10 +783,11 @@ void IPlugVST3::DeliverParameterChanges(IParameterChanges* changes)
       mBypassParam.SetNormalized(value);
     else if (id < static_cast<ParamID>(NParams()))
     {
+      // The value is stored (sequentially consistent, by IParam) before the editor's flag is
+      // loaded, and marked after: see AttachUI.
       mParams[id]->SetNormalized(value);
       OnParamChange(static_cast<int>(id), kParamSourceHost, offset);
-      if (mQueueValuesForEditor.load(std::memory_order_relaxed))
-        mValuesForEditor.Push(static_cast<int>(id), mParams[id]->GetNormalized());
+      if (mMarkChangesForEditor.load(std::memory_order_seq_cst)) mChangedForEditor.Mark(static_cast<int>(id));
     }
   }
 }

@@ -22,8 +22,8 @@
 //    this is how a user changes, from the host, a parameter the host may not automate.
 //  - process (audio thread): first the parameter changes, each queue's last point per block: the
 //    value is stored and reaches OnParamChange with kParamSourceHost and the point's sample offset
-//    (the host bypass parameter only switches the bypass); while an editor is open the value is
-//    also queued for it (see Editor). Then the audio of the main buses, in 32
+//    (the host bypass parameter only switches the bypass); while an editor is open the parameter
+//    is also marked as changed for it (see Editor). Then the audio of the main buses, in 32
 //    or 64 bit, is copied into double buffers of the base, and ProcessBlock runs on them: its
 //    inputs and outputs never alias, and a block longer than the maximum block size is processed
 //    in pieces. While the host bypass is on, ProcessBlock is not called: the input reaches the
@@ -48,8 +48,16 @@
 //    AttachUI (then OnUIOpen runs), and closing detaches it with DetachUI (after OnUIClose).
 //    GetUI() is null while none is attached. The base is the editor's delegate (IEditorDelegate):
 //    controls reach parameters, SetParameterValueFromUI and OnParamChange through it. Values that
-//    arrive through process() only (hosts that automate without calling setParamNormalized) wait
-//    in a lock-free queue that each idle step empties into the editor's controls, before OnIdle.
+//    arrive through process() only (hosts that automate without calling setParamNormalized) are
+//    not handed over themselves: process() marks the parameter as changed, and each idle step,
+//    before OnIdle, shows every marked parameter's current value in the editor's controls. So the
+//    editor ends on the value a parameter has, whichever thread wrote it last (process(),
+//    setParamNormalized, a state or preset restore), and no number of blocks between two idle
+//    steps loses a change.
+//    Opening: AttachUI switches the marking on before OnUIOpen reads the values, and process()
+//    stores a value before it asks whether to mark it; the switch, the question and the value's
+//    store and loads (IParam's) are all sequentially consistent, so a value stored as the editor
+//    opens is either read by OnUIOpen or marked for the next idle step, never missed by both.
 //  - Gestures (main thread): the editor brackets a user's change with Begin- and
 //    EndInformHostOfParamChangeFromUI (a press until its release, a wheel step, a choice or a typed
 //    value); the host hears beginEdit, then every value as performEdit, then endEdit. A value set
@@ -59,13 +67,13 @@
 #include "core/IParam.h"
 #include "platform/framework/BlockBuffers.h"
 #include "platform/framework/BypassDelay.h"
+#include "platform/framework/ChangedParamFlags.h"
 #include "platform/framework/ChannelIO.h"
 #include "platform/framework/IByteChunk.h"
 #include "platform/framework/IEditorUI.h"
 #include "platform/framework/IPlugConfig.h"
 #include "platform/framework/IPlugConstants.h"
 #include "platform/framework/IPreset.h"
-#include "platform/framework/ParamChangeQueue.h"
 #include "platform/graphics/IEditorDelegate.h"
 #include "platform/vst3sdk/IAudioProcessor.h"
 #include "platform/vst3sdk/IComponent.h"
@@ -339,8 +347,8 @@ private:
   // Reports a host parameter's normalised value to the host: performEdit inside an open gesture,
   // else one edit of its own (begin, perform, end).
   void ReportEditToHost(int paramIdx);
-  // Main thread: the values that process() queued for the editor reach its controls.
-  void SendQueuedValuesToEditor();
+  // Main thread: the parameters that process() marked show their current values in the editor.
+  void SendChangedValuesToEditor();
   // The parameter behind a VST 3 parameter id: a host parameter or the bypass; null otherwise.
   IParam* ParamForId(vst3::ParamID id);
   // Starts the idle timer on the context's run loop; false when none was started.
@@ -387,12 +395,13 @@ private:
   bool mInIdleStep = false; // main thread
 
   IEditorUI* mUI = nullptr; // main thread
-  // Whether process() queues values for the editor: set while one is attached.
-  std::atomic<bool> mQueueValuesForEditor{false};
-  // Room for every parameter changing in every block of a few idle periods; more only costs a
-  // refresh of every control (see SendQueuedValuesToEditor).
-  using EditorValueQueue = ParamChangeQueue<512>;
-  EditorValueQueue mValuesForEditor;
+  // Whether process() marks changed parameters for the editor: set while one is attached. Stored
+  // and loaded sequentially consistent (see Editor above): with weaker orders each side could miss
+  // the other's store.
+  std::atomic<bool> mMarkChangesForEditor{false};
+  // The host parameters process() changed since the last idle step (marked on the audio thread,
+  // taken by the idle step).
+  ChangedParamFlags mChangedForEditor;
   // Open gestures per host parameter (main thread).
   std::vector<int> mGestureDepth;
   EditorFactoryFunc mMakeGraphicsFunc;

@@ -1,5 +1,7 @@
 // The product's editor through the built bundle as a DAW drives it while the host plays: values the
-// host sends only through process() reach the controls, and every change the user makes reaches the
+// host sends only through process() reach the controls, a value the host sets later through the
+// controller (or a state it restores) is not overwritten by the older one from process(), and every
+// change the user makes reaches the
 // host as one gesture (beginEdit, the values, endEdit), also when a drag ends outside the window or
 // the editor closes during it. Besides: a click followed at once by a drag on "Center Frequency"
 // leaves no text entry behind, and the look of long values and of the plug-in menu's submenu at
@@ -8,6 +10,7 @@
 #include "tests/integration/BundleEditorSession.h"
 #include "tools/AudioThread.h"
 #include "tools/EditorActions.h"
+#include "tools/StateIO.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,46 @@ TEST_F(EditorFollowsHost, AutomationThroughProcessReachesTheControlsAndTheNextGe
   // "Filter Mode" cycles on from ZD, to LP.
   S().Click(kFilterModeButton);
   EXPECT_EQ(BundleEditorSession::Edits(S().TakeLines(), "Filter Mode"), std::vector<std::string>{"0"});
+  audio.Stop();
+}
+
+TEST_F(EditorFollowsHost, AValueTheHostSetsAfterOneFromProcessIsTheOneTheEditorKeeps)
+{
+  S().Open();
+  // What the editor shows for "Slope" 90 and 20.
+  S().Set(kSlope, 90.0);
+  const corvelhost::WindowImage at90 = S().QuietSnapshot();
+  S().Set(kSlope, 20.0);
+  const corvelhost::WindowImage at20 = S().QuietSnapshot();
+  ASSERT_GT(DifferingIn(at20, at90, kSlopeKnobRect), 100);
+  std::vector<uint8_t> stateAt20;
+  std::string error;
+  ASSERT_TRUE(corvelhost::SaveComponentState(S().Plugin().Instance(), stateAt20, error)) << error;
+
+  corvelhost::AudioThread audio(S().Plugin().Instance());
+  ASSERT_EQ(audio.Start(), vst3::kResultOk);
+  struct Case
+  {
+    const char* what;
+    std::function<void()> setTo20; // on the main thread, after process() brought 90
+  };
+  const Case cases[] = {
+      {"setParamNormalized", [&] { S().Set(kSlope, 20.0); }},
+      {"a component state restore", [&]
+       { EXPECT_TRUE(corvelhost::LoadComponentState(S().Plugin().Instance(), stateAt20, error)) << error; }},
+  };
+  for (const Case& c : cases)
+  {
+    // process() brings 90 (no idle tick runs meanwhile), then the host sets 20.
+    audio.Automate(kSlope, 0.9);
+    ASSERT_TRUE(audio.WaitUntilProcessed(10s)) << "the audio thread processed no block";
+    c.setTo20();
+    EXPECT_DOUBLE_EQ(S().Get(kSlope), 20.0) << c.what;
+    // The ticks that follow show the value the parameter has, not the older one process() brought.
+    S().Idle(3);
+    EXPECT_EQ(DifferingIn(at20, S().QuietSnapshot(), kSlopeKnobRect), 0)
+        << c.what << ": the editor went back to the value from process()";
+  }
   audio.Stop();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -445,19 +446,60 @@ TEST_F(BaseProcessing, ValuesFromProcessReachTheOpenEditorAtTheNextIdleStepOnly)
   mPlug->DetachUI();
 }
 
-TEST_F(BaseProcessing, BlocksThatOutrunTheIdleStepsStillLeaveEveryLastValueShown)
+TEST_F(BaseProcessing, ManyBlocksBeforeAnIdleStepShowEachParameterOnceWithItsLastValue)
 {
   Setup(16, vst3::kSample32);
   FakeEditorUI ui;
   mPlug->AttachUI(&ui);
-  // One change of "Mode", then far more blocks of "Level" than the queue holds before the editor's
-  // next idle step: "Mode"'s value was pushed out of the queue, and still shows.
+  // One change of "Mode", then thousands of blocks of "Level" before the editor's next idle step:
+  // neither is lost, and the step shows each once.
   ProcessWith(*mPlug, {{1, 0.5}});
   for (int block = 1; block <= 2000; ++block)
     ProcessWith(*mPlug, {{0, block / 2000.0}});
   mPlug->OnIdleTick();
   EXPECT_EQ(LastShown(ui), (std::map<int, double>{{0, 1.0}, {1, 0.5}}));
+  EXPECT_EQ(ui.mSent.size(), 2u);
   mPlug->DetachUI();
+}
+
+TEST_F(BaseProcessing, TheEditorEndsOnTheValueWrittenLastWhicheverThreadWroteIt)
+{
+  Setup(16, vst3::kSample32);
+  // "Level" 0.9 through process() (marked for the editor), and a main-thread write before or after
+  // it, each before the next idle step.
+  struct Case
+  {
+    const char* what;
+    bool processFirst;
+    std::function<void()> mainThreadWrite; // of 0.2
+    double shown;
+  };
+  const Case cases[] = {
+      {"setParamNormalized after process()", true, [&] { mPlug->Controller()->setParamNormalized(0, 0.2); },
+       0.2},
+      {"a restore after process()", true,
+       [&]
+       {
+         mPlug->GetParam(0)->SetNormalized(0.2); // as a state or preset read applies it
+         mPlug->OnRestoreState();
+       },
+       0.2},
+      {"setParamNormalized before process()", false, [&] { mPlug->Controller()->setParamNormalized(0, 0.2); },
+       0.9},
+  };
+  for (const Case& c : cases)
+  {
+    FakeEditorUI ui;
+    mPlug->AttachUI(&ui);
+    if (c.processFirst) ProcessWith(*mPlug, {{0, 0.9}});
+    c.mainThreadWrite();
+    if (!c.processFirst) ProcessWith(*mPlug, {{0, 0.9}});
+    mPlug->OnIdleTick();
+    mPlug->OnIdleTick();
+    EXPECT_DOUBLE_EQ(mPlug->GetParam(0)->GetNormalized(), c.shown) << c.what;
+    EXPECT_DOUBLE_EQ(LastShown(ui)[0], c.shown) << c.what;
+    mPlug->DetachUI();
+  }
 }
 
 TEST_F(BaseProcessing, AnEditorsGestureReachesTheHostAsOneBeginItsValuesAndOneEnd)
