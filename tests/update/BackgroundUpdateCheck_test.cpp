@@ -112,13 +112,19 @@ TEST(BackgroundUpdateCheck, ARequestWhileACheckRunsJoinsItAndBothTakeItsOutcome)
 // product's time-outs (25 s and more), or for ever on a lock that nobody holds in it.
 constexpr auto kChildDeadline = std::chrono::seconds(15);
 
+bool gForkedChild = false;
+
 // Forks; the child runs body and ends with exit(), so that the exit handlers it inherited run.
 // Returns the child's exit code, or -1 when it had not ended by the deadline (it is killed then).
 int ForkAndExit(const std::function<int()>& body)
 {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
-  if (pid == 0) std::exit(body());
+  if (pid == 0)
+  {
+    gForkedChild = true;
+    std::exit(body());
+  }
   if (pid < 0) return -2;
   int status = 0;
   const bool ended = corveltest::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kChildDeadline);
@@ -234,3 +240,10 @@ TEST(BackgroundUpdateCheckFork, AChildForkedWhileTheSlotIsLockedFindsItFree)
 }
 
 } // namespace
+
+// A forked child ends with the memory of its parent's threads, which it does not have, still
+// allocated; the leak sanitizer, where it runs, would report that as the child's leaks.
+extern "C" int __lsan_is_turned_off()
+{
+  return gForkedChild ? 1 : 0;
+}
