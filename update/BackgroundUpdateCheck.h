@@ -11,8 +11,13 @@
 // dlclose then leaves it in place), and the slot outlives every instance.
 //
 // Before the first worker, too, libcurl's global set-up is made on the calling thread (a few
-// milliseconds, once per process) and an exit handler is registered that lets a running worker
-// finish (within the transfer's bound) before the process tears its libraries down.
+// milliseconds, once per process), and an exit handler is registered that stops a running
+// transfer and lets its worker finish (about a second) before the process tears its libraries
+// down.
+//
+// The slot belongs to the process that started its worker: a child forked meanwhile has no worker,
+// so it starts with an empty slot, does not wait for the parent's check at its exit, and runs
+// checks of its own.
 #include "update/UpdateCheck.h"
 
 #include <cstdint>
@@ -29,10 +34,12 @@ struct UpdateCheckOutcome
   char errorText[kUpdateCheckTextSize] = {};
 };
 
-// Starts a check of url against localVersion on a worker thread, or, while a check runs, joins it
-// (url is then not asked). Returns the ticket of the check to wait for. Never waits for a transfer.
-// When no worker can be started safely the check ends at once with kUpdateCheckNoClient.
-UpdateCheckTicket StartBackgroundUpdateCheck(const char* url, const char* localVersion);
+// Starts a check of url against localVersion on a worker thread, within timeouts, or, while a
+// check runs, joins it (url is then not asked). Returns the ticket of the check to wait for. Never
+// waits for a transfer. When no worker can be started safely the check ends at once with
+// kUpdateCheckNoClient.
+UpdateCheckTicket StartBackgroundUpdateCheck(const char* url, const char* localVersion,
+                                             const UpdateTransferTimeouts& timeouts = {});
 
 // Whether the check of ticket, or a later one, has finished; if so, outcome receives the outcome of
 // the latest finished check. Any thread; never waits for a transfer.
@@ -40,3 +47,7 @@ bool FinishedUpdateCheckOutcome(UpdateCheckTicket ticket, UpdateCheckOutcome& ou
 
 // Whether a check is running in the process.
 bool IsUpdateCheckRunning();
+
+// Runs action(context) while holding the slot's lock, as a worker holds it for a moment when it
+// publishes; for tests of what a process forked meanwhile finds.
+void RunWithUpdateCheckSlotLocked(void (*action)(void*), void* context);

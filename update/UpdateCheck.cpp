@@ -72,19 +72,28 @@ int32_t CompareAnswer(const std::string& answer, const char* localVersion)
   return remote > local ? kUpdateCheckUpdateAvailable : kUpdateCheckOlderAvailable;
 }
 
-// The options of the one request. The overall time-out covers name resolution, connect and the
-// answer; NOSIGNAL keeps libcurl off the process's signals, which the host's other threads own.
-// A redirect answer is not followed: its own body is the answer. QUICK_EXIT makes the time-out
-// hold during a name look-up too: libcurl resolves names on a look-up thread of its own, which it
-// would otherwise wait for (as long as the system's resolver takes, tens of seconds with name
-// servers that do not answer); with it, that thread is left to end on its own.
-CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& response)
+// libcurl's progress callback: a non-zero answer ends the transfer (as aborted).
+int StopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+  return static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// The options of the one request. The connect time-out covers name resolution, connect and the
+// TLS handshake; the overall one the whole transfer. NOSIGNAL keeps libcurl off the process's
+// signals, which the host's other threads own. A redirect answer is not followed: its own body is
+// the answer. QUICK_EXIT makes the time-outs, and a stop, hold during a name look-up too: libcurl
+// resolves names on a look-up thread of its own, which it would otherwise wait for (as long as
+// the system's resolver takes, tens of seconds with name servers that do not answer); with it,
+// that thread is left to end on its own.
+CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& response,
+                           const UpdateTransferTimeouts& timeouts, const std::atomic<bool>* stop)
 {
   const CURLcode codes[] = {
       curl_easy_setopt(curl, CURLOPT_URL, url),
       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendResponseData),
       curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(&response)),
-      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kUpdateTransferTimeoutMs),
+      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs),
+      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeouts.totalMs),
       curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols),
       curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols),
       curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L),
@@ -93,6 +102,14 @@ CURLcode ConfigureTransfer(CURL* curl, const char* url, UpdateCheckResponse& res
   };
   // A libcurl that does not know an option (the protocol restriction above all) gets no request.
   for (const CURLcode code : codes)
+    if (code != CURLE_OK) return code;
+  if (!stop) return CURLE_OK;
+  const CURLcode stopCodes[] = {
+      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked),
+      curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop)),
+      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L),
+  };
+  for (const CURLcode code : stopCodes)
     if (code != CURLE_OK) return code;
   return CURLE_OK;
 }
@@ -160,14 +177,15 @@ size_t AppendResponseData(char* data, size_t size, size_t count, void* response)
   return 0;
 }
 
-int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode)
+int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode,
+                       const UpdateTransferTimeouts& timeouts, const std::atomic<bool>* stop)
 {
   UpdateCheckResponse response;
   int32_t result = kUpdateCheckNoClient;
   InitUpdateCheckTransfers();
   if (CURL* curl = curl_easy_init())
   {
-    CURLcode code = ConfigureTransfer(curl, url, response);
+    CURLcode code = ConfigureTransfer(curl, url, response, timeouts, stop);
     if (code == CURLE_OK) code = curl_easy_perform(curl);
     if (errorText) std::snprintf(errorText, kUpdateCheckTextSize, "%s", curl_easy_strerror(code));
     if (errorCode) *errorCode = static_cast<int32_t>(code);

@@ -5,10 +5,10 @@
 // transfer itself runs on a worker thread (BackgroundUpdateCheck.h), never on the host's main
 // thread.
 //
-// The whole transfer (name resolution, connect and answer together) is bounded by
-// kUpdateTransferTimeoutMs, also when the name look-up never returns, and the answer is read only
-// up to kUpdateAnswerLimitBytes. Only http and https are spoken; redirects are not followed; TLS
-// peer verification is libcurl's default (on).
+// The connection (name look-up, connect and TLS handshake together) may take up to
+// kUpdateConnectTimeoutMs, also when the name look-up never returns, and the whole transfer up to
+// kUpdateTransferTimeoutMs; the answer is read only up to kUpdateAnswerLimitBytes. Only http and
+// https are spoken; redirects are not followed; TLS peer verification is libcurl's default (on).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +29,21 @@ enum EUpdateCheckResult : int32_t
 // Size of the product name, URL and error-text buffers.
 constexpr int kUpdateCheckTextSize = 1024;
 
-// The limits of one check. A version text is a few bytes; an error page is read far enough to see
-// that it is not one.
-constexpr long kUpdateTransferTimeoutMs = 5000;
+// The limits of one check. A slow network may take its time to connect; once connected, a service
+// that accepts and then trickles must not hold the transfer for ever, and 30 s is ample for a
+// 4 KiB answer. A version text is a few bytes; an error page is read far enough to see that it is
+// not one.
+constexpr long kUpdateConnectTimeoutMs = 25000;
+constexpr long kUpdateTransferTimeoutMs = 30000;
 constexpr size_t kUpdateAnswerLimitBytes = 4096;
+
+// The time-outs of one transfer, in milliseconds: the connection phase (name look-up included),
+// and the whole transfer. The product uses the defaults; tests pass shorter ones.
+struct UpdateTransferTimeouts
+{
+  long connectMs = kUpdateConnectTimeoutMs;
+  long totalMs = kUpdateTransferTimeoutMs;
+};
 
 // The environment variable that points the check at another service address (a mirror, a test
 // server); empty or unset means the address the product was built with.
@@ -73,11 +84,14 @@ size_t AppendResponseData(char* data, size_t size, size_t count, void* response)
 // undone: a look-up thread that an earlier transfer left behind may still be running, and the
 // set-up must not be torn down under it. Takes a few milliseconds once.
 void InitUpdateCheckTransfers();
-// Asks the service at url and compares its answer with localVersion, on the calling thread, for
-// at most kUpdateTransferTimeoutMs; errorText (kUpdateCheckTextSize) and errorCode receive the
-// library's text and code for the transfer. Returns an EUpdateCheckResult. Any thread; makes
-// libcurl's global set-up when it has not been made.
-int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode);
+// Asks the service at url and compares its answer with localVersion, on the calling thread, within
+// timeouts; errorText (kUpdateCheckTextSize) and errorCode receive the library's text and code for
+// the transfer. When stop is given, the transfer ends as failed soon after *stop turns true
+// (libcurl asks about once a second while it waits, four times a second during a name look-up).
+// Returns an EUpdateCheckResult. Any thread; makes libcurl's global set-up when it has not been
+// made.
+int32_t CheckForUpdate(const char* localVersion, const char* url, char* errorText, int32_t* errorCode,
+                       const UpdateTransferTimeouts& timeouts = {}, const std::atomic<bool>* stop = nullptr);
 
 // The plug-in's side of a check, on the main thread. RequestUpdateCheck resets the diagnostics of
 // paths and starts a check of the URL for productName in the background, or joins the check that

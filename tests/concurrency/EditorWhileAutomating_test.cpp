@@ -1,8 +1,8 @@
 // What a DAW does all at once, for the thread-sanitizer build: the bundle's editor open in a window
 // with its idle ticks, a user dragging and clicking in it, automation of "Filter Mode" and others
 // arriving through process() on the host's audio thread (the one behind `--automate`), and an
-// update check in flight on its worker (the version service accepts the request and never
-// answers, so the check lasts until its bound).
+// update check in flight on its worker (the version service accepts the request and holds it
+// without an answer until the scenario's end).
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -61,8 +61,11 @@ TEST(EditorWhileAutomating, EditorIdleAndInputAgainstAudioThreadAutomationAndAnU
     session.Click(kFilterModeButton);
     session.Idle(5);
   }
-  // "Check for update ..." joins the running check; its result ends the scenario.
+  // "Check for update ..." joins the running check; the service then gives up, and the check's
+  // result ends the scenario.
   session.ChooseFromPluginMenu(kMenuCheckForUpdate);
+  session.Idle(3);
+  service.DropStalled();
   ASSERT_TRUE(session.IdleUntil(
       [&] {
         return PixelAt(session.Snapshot(), {210, 200}) == kRaisedSurface;

@@ -231,7 +231,7 @@ TEST_F(UpdateCheckInstances, TheOnDemandCheckShowsItsResultAndBothIconsFollow)
 TEST_F(UpdateCheckInstances, ARequestWhileACheckRunsWaitsForThatChecksResult)
 {
   gAutoUpdateCheckDone = true;
-  mServer.Stall(); // the check stays pending until its bound ends it
+  mServer.Stall(); // the check stays pending until the service drops it
   OpenEditors();
   RequestCheck(mInstances[0]);
   ASSERT_TRUE(TickUntil([&] { return mServer.Requests() == 1; })) << "the check never reached the service";
@@ -242,6 +242,7 @@ TEST_F(UpdateCheckInstances, ARequestWhileACheckRunsWaitsForThatChecksResult)
   RequestCheck(mInstances[1]);
   mInstances[1].plug->OnIdleTick();
   mInstances[1].plug->DetachUI();
+  mServer.DropStalled();
   ASSERT_TRUE(TickUntil([&] { return !mInstances[0].ui.mMessageBoxes.empty(); }))
       << "the check never showed its result";
   EXPECT_EQ(mInstances[0].ui.mMessageBoxes[0], "Check for update: Service not available");

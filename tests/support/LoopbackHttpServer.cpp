@@ -40,12 +40,13 @@ LoopbackHttpServer::LoopbackHttpServer()
 {
   mListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   mStopFd = eventfd(0, EFD_CLOEXEC);
+  mDropFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   socklen_t length = sizeof(address);
-  if (mListenFd < 0 || mStopFd < 0 || bind(mListenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+  if (mListenFd < 0 || mStopFd < 0 || mDropFd < 0 || bind(mListenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       listen(mListenFd, 8) != 0 || getsockname(mListenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return; // Port() stays 0; the test fails on it
   mPort = ntohs(address.sin_port);
@@ -62,6 +63,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
   if (mThread.joinable()) mThread.join();
   if (mListenFd >= 0) close(mListenFd);
   if (mStopFd >= 0) close(mStopFd);
+  if (mDropFd >= 0) close(mDropFd);
 }
 
 void LoopbackHttpServer::AnswerRaw(std::string response)
@@ -92,6 +94,19 @@ void LoopbackHttpServer::Stall()
   mMode = Mode::kStall;
 }
 
+void LoopbackHttpServer::DropStalled()
+{
+  ++mDropRound;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(mDropFd, &one, sizeof(one));
+}
+
+void LoopbackHttpServer::DelayAnswers(std::chrono::milliseconds delay)
+{
+  std::lock_guard<std::mutex> lock(mMutex);
+  mDelay = delay;
+}
+
 std::string LoopbackHttpServer::Address() const
 {
   return "http://127.0.0.1:" + std::to_string(mPort);
@@ -112,6 +127,42 @@ bool LoopbackHttpServer::WaitFor(int fd, short events) const
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || fds[1].revents != 0) return false;
     return fds[0].revents != 0;
+  }
+}
+
+bool LoopbackHttpServer::Pause(std::chrono::milliseconds delay) const
+{
+  const auto end = std::chrono::steady_clock::now() + delay;
+  for (;;)
+  {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    pollfd stop = {mStopFd, POLLIN, 0};
+    const int ready = poll(&stop, 1, static_cast<int>(left.count()) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 0) return false;
+  }
+}
+
+void LoopbackHttpServer::HoldUntilDropped(int fd, int dropRound) const
+{
+  pollfd fds[3] = {{fd, POLLIN, 0}, {mStopFd, POLLIN, 0}, {mDropFd, POLLIN, 0}};
+  char buffer[4096];
+  while (mDropRound.load() == dropRound)
+  {
+    const int ready = poll(fds, 3, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[1].revents != 0) return;
+    if (fds[2].revents != 0)
+    {
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t got = read(mDropFd, &count, sizeof(count));
+    }
+    if (fds[0].revents != 0)
+    {
+      const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return; // the client left
+    }
   }
 }
 
@@ -162,14 +213,23 @@ void LoopbackHttpServer::ServeConnection(int fd)
   Mode mode;
   std::string response;
   size_t longTotal = 0;
+  std::chrono::milliseconds delay{0};
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mLastRequestLine = request.substr(0, request.find("\r\n"));
     mode = mMode;
     response = mResponse;
     longTotal = mLongTotal;
+    delay = mDelay;
   }
+  const int dropRound = mDropRound.load();
   ++mRequests;
+  if (mode == Mode::kStall)
+  {
+    HoldUntilDropped(fd, dropRound);
+    return;
+  }
+  if (!Pause(delay)) return;
 
   if (mode == Mode::kRaw)
   {
@@ -192,9 +252,9 @@ void LoopbackHttpServer::ServeConnection(int fd)
     mLongAnswerCompleted = sending;
     mLongAnswerSending = false;
   }
-  // Hold the connection until the client leaves (so that it reads everything that was sent; a
-  // stalled request gets nothing at all) or the server stops.
-  if (mode != Mode::kStall) shutdown(fd, SHUT_WR);
+  // Hold the connection until the client leaves (so that it reads everything that was sent) or
+  // the server stops.
+  shutdown(fd, SHUT_WR);
   while (WaitFor(fd, POLLIN))
   {
     const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);

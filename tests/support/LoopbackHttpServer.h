@@ -2,8 +2,9 @@
 // A small HTTP server for tests, on 127.0.0.1 at a port the system picks. One thread serves one
 // connection at a time: it reads a request up to its blank line, counts it, and then answers as
 // the test told it: with fixed bytes, with a body of many bytes, or not at all (it holds the
-// connection until the client leaves or the server is destroyed).
+// connection until the client leaves, the test drops it or the server is destroyed), and at once or after a delay.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -28,6 +29,11 @@ public:
   void AnswerLong(const std::string& prefix, size_t totalBytes);
   // Every later request is read and never answered.
   void Stall();
+  // Closes the connections held by Stall() now, without an answer, as a service that gives up.
+  void DropStalled();
+  // Every later answer is sent no sooner than delay after its request was read, as over a slow
+  // connection; zero (the default) answers at once.
+  void DelayAnswers(std::chrono::milliseconds delay);
 
   // "http://127.0.0.1:PORT", without a trailing slash.
   std::string Address() const;
@@ -54,9 +60,16 @@ private:
   // Waits until fd is ready for events or the server stops; false on stop, error or time-out.
   bool WaitFor(int fd, short events) const;
   bool SendAll(int fd, const char* data, size_t size) const;
+  // Holds a stalled request's connection until the client leaves, the server stops or a drop
+  // after dropRound.
+  void HoldUntilDropped(int fd, int dropRound) const;
+  // Waits for delay; false when the server stops first.
+  bool Pause(std::chrono::milliseconds delay) const;
 
   int mListenFd = -1;
   int mStopFd = -1; // an eventfd that wakes the thread for the end
+  int mDropFd = -1; // an eventfd that wakes a held connection for DropStalled
+  std::atomic<int> mDropRound{0};
   int mPort = 0;
   std::atomic<int> mConnections{0};
   std::atomic<int> mRequests{0};
@@ -66,6 +79,7 @@ private:
   Mode mMode = Mode::kRaw;
   std::string mResponse;
   size_t mLongTotal = 0;
+  std::chrono::milliseconds mDelay{0};
   std::string mLastRequestLine;
   std::thread mThread;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The test side of the preloaded stalled-lookup library (StalledLookupShim.cpp): the service
-// address whose name never resolves, and the library's counters. A program that runs without the
-// library sees Loaded() false.
+// address whose name does not resolve, the library's counters, and the end of the look-ups that
+// wait. A program that runs without the library sees Loaded() false.
 #include <dlfcn.h>
 
 namespace corveltest
@@ -19,6 +19,14 @@ public:
   // libcurl transfers running now, and ended so far, in this process.
   static int TransfersRunning() { return Read("corvel_transfers_running"); }
   static int TransfersEnded() { return Read("corvel_transfers_ended"); }
+  // The code the last transfer ended with (libcurl's CURLcode); -1 before the first.
+  static int LastTransferCode() { return Read("corvel_last_transfer_code"); }
+  // Ends the look-ups that wait now: each fails at once, as a name server's error would end it.
+  static void EndStalledLookups()
+  {
+    if (const auto end = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "corvel_end_stalled_lookups")))
+      end();
+  }
 
 private:
   using CounterFn = int (*)();

@@ -1,12 +1,14 @@
-// The update check while the name look-up never returns (the preloaded stalled-lookup library
+// The update check while the name look-up does not return (the preloaded stalled-lookup library
 // stands in for a name server that does not answer): the host's main thread keeps turning, the
-// editor keeps answering clicks and drags, "Service not available" arrives within the transfer's
-// bound, and the module can be unloaded in the middle of the check without waiting for it and
-// without a crash when the check ends afterwards. The library's counters are the process's, so
-// each test counts from what it finds when it starts.
+// editor keeps answering clicks and drags, "Service not available" arrives once the look-up fails,
+// the module can be unloaded in the middle of the check without waiting for it and without a
+// crash when the check ends afterwards, and a host that quits mid-check ends with the transfer
+// stopped. The look-up fails when a test ends it, well before the product's time-outs would. The
+// library's counters are the process's, so each test counts from what it finds when it starts.
 #include "core/CorvelV2.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tests/support/FakeEditorUI.h"
+#include "tests/support/HostProcess.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/StalledLookup.h"
 #include "tools/HostApplication.h"
@@ -29,9 +31,9 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// The transfer's bound, with the margin a loaded machine needs.
-constexpr auto kOutcomeDeadline = std::chrono::milliseconds(kUpdateTransferTimeoutMs * 3);
 constexpr auto kDeadline = std::chrono::seconds(10);
+// From the look-up's end to the outcome shown, with the margin a loaded machine needs.
+constexpr auto kOutcomeDeadline = std::chrono::seconds(10);
 constexpr int kUpdateIconIdx = 19;
 constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
 
@@ -108,7 +110,7 @@ protected:
   Clock::duration mLongestTurn{};
 };
 
-TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrivesWithinTheBound)
+TEST_F(StalledLookupInstances, TheMainThreadTurnsOnWhileTheLookUpStallsAndTheOutcomeFollowsItsFailure)
 {
   // The first instance's first tick starts the automatic check.
   const int lookups = StalledLookup::Lookups();
@@ -121,12 +123,19 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
   mLongestTurn = {};
 
   // "Check for update ..." in the second instance while the look-up stalls: it waits for the
-  // running check instead of starting another.
+  // running check instead of starting another. Both idle timers keep firing meanwhile (every
+  // 20 ms; a check on the main thread would let none of them run).
   mInstances[1].plug->OnParamChange(kActionCheckForUpdate, kParamSourceUI, -1);
+  ASSERT_TRUE(Until([&] { return mTicks >= 20; }, [&] { Turn(); }, kDeadline)) << "the idle timers stopped";
+  EXPECT_EQ(StalledLookup::TransfersRunning(), 1) << "the ticks came only after the transfer";
+  EXPECT_TRUE(mInstances[1].ui.mMessageBoxes.empty());
+  const Clock::duration pending = Clock::now() - stalled;
+
+  // The look-up fails: the waiting instance shows the result.
+  StalledLookup::EndStalledLookups();
   ASSERT_TRUE(
       Until([&] { return !mInstances[1].ui.mMessageBoxes.empty(); }, [&] { Turn(); }, kOutcomeDeadline))
-      << "no result within " << Milliseconds(kOutcomeDeadline) << " ms";
-  const Clock::duration pending = Clock::now() - stalled;
+      << "no result within " << Milliseconds(kOutcomeDeadline) << " ms of the look-up's end";
 
   EXPECT_EQ(mInstances[1].ui.mMessageBoxes[0], "Check for update: Service not available");
   EXPECT_TRUE(mInstances[0].ui.mMessageBoxes.empty()); // the automatic check shows nothing
@@ -142,9 +151,6 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
       },
       [&] { Turn(); }, kDeadline))
       << "an update icon stayed lit";
-  // Both idle timers kept firing while the look-up stalled (every 20 ms; a check on the main
-  // thread would have let none of them run).
-  EXPECT_GE(mTicks, 20) << "over " << Milliseconds(pending) << " ms";
 
   // How long the main thread was held at most: in the turns up to the start of the look-up (the
   // turn that started the check makes libcurl's global set-up, once per process), and while the
@@ -152,12 +158,11 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnAndServiceNotAvailableArrives
   const auto us = [](Clock::duration d)
   { return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(d).count()); };
   RecordProperty("pending_ms", static_cast<int>(Milliseconds(pending)));
-  RecordProperty("idle_ticks_while_pending", mTicks);
   RecordProperty("longest_turn_until_lookup_us", us(startingTurn));
   RecordProperty("longest_turn_while_pending_us", us(mLongestTurn));
-  std::cout << "look-up stalled for " << Milliseconds(pending) << " ms: " << mTicks
-            << " idle ticks; longest main-thread turn " << Milliseconds(startingTurn)
-            << " ms until the look-up started, " << Milliseconds(mLongestTurn) << " ms while it stalled\n";
+  std::cout << "look-up stalled for " << Milliseconds(pending) << " ms over 20 idle ticks; longest main-thread turn "
+            << Milliseconds(startingTurn) << " ms until the look-up started, " << Milliseconds(mLongestTurn)
+            << " ms while it stalled\n";
 }
 
 // The bundle's editor in a window of the private X server, as a DAW shows it.
@@ -203,8 +208,11 @@ TEST_F(StalledLookupEditor, TheEditorAnswersClicksAndDragsWhileTheCheckIsPending
   EXPECT_FALSE(BoxShowing());
 
   // A click on the update icon asks again: it joins the running check, whose result the box then
-  // shows.
+  // shows once the look-up has failed.
   S().Click(kUpdateIcon);
+  S().Idle(3);
+  EXPECT_FALSE(BoxShowing());
+  StalledLookup::EndStalledLookups();
   ASSERT_TRUE(IdleUntil([&] { return BoxShowing(); }, kOutcomeDeadline)) << "the result never showed";
   EXPECT_EQ(StalledLookup::Lookups(), lookups + 1);
   EXPECT_EQ(StalledLookup::TransfersEnded(), transfers + 1);
@@ -247,7 +255,8 @@ TEST(StalledLookupUnload, UnloadingMidCheckReturnsAtOnceAndTheCheckEndsWithoutAC
   RecordProperty("unload_ms", static_cast<int>(Milliseconds(unload)));
   std::cout << "editor closed and module unloaded in " << Milliseconds(unload) << " ms mid-check\n";
 
-  // The transfer ends at its bound, in code its host has let go of.
+  // The look-up fails, and the transfer ends in code its host has let go of.
+  StalledLookup::EndStalledLookups();
   ASSERT_TRUE(Until([&] { return StalledLookup::TransfersEnded() == transfers + 1; },
                     [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, kOutcomeDeadline))
       << "the transfer never ended";
@@ -262,6 +271,33 @@ TEST(StalledLookupUnload, UnloadingMidCheckReturnsAtOnceAndTheCheckEndsWithoutAC
   again.Idle(5);
   EXPECT_EQ(StalledLookup::Lookups(), lookups + 1);
   again.Close();
+}
+
+// The host tool, as a user runs it: the editor opens (which starts the automatic check), the
+// update icon is clicked, and the host quits while the look-up stalls. The process's exit stops
+// the transfer (libcurl's code for an abort, which nothing else gives here: the look-up waits for
+// minutes, the connect time-out is 25 s) and waits for its worker: the preloaded library, which
+// reports after the exit handlers, finds no transfer running.
+TEST(StalledLookupExit, AHostThatQuitsMidCheckEndsWithTheTransferStopped)
+{
+  std::string error;
+  ASSERT_FALSE(corveltest::EnsureXvfbDisplay(&error).empty()) << error;
+  corveltest::TempDataHome dataHome;
+  corveltest::ScopedEnvironmentVariable service(kUpdateUrlEnvironmentVariable,
+                                                corveltest::kStalledServiceAddress);
+  corveltest::ScopedEnvironmentVariable preload("LD_PRELOAD", CORVEL_STALLED_LOOKUP_PRELOAD);
+  corveltest::ScopedEnvironmentVariable report("CORVEL_STALLED_LOOKUP_REPORT", "1");
+
+  const std::string click =
+      std::to_string(static_cast<int>(kUpdateIcon.x)) + "," + std::to_string(static_cast<int>(kUpdateIcon.y));
+  const Clock::time_point start = Clock::now();
+  const corveltest::ProcessResult host =
+      corveltest::RunProcess(CORVEL_HOST_PATH, {"editor", CORVEL_BUNDLE_PATH, "--click", click, "--idle", "5"});
+  const Clock::duration run = Clock::now() - start;
+  EXPECT_EQ(host.exitCode, 0) << host.err;
+  EXPECT_NE(host.err.find(", 0 transfer(s) running, 1 ended, last code 42\n"), std::string::npos) << host.err;
+  RecordProperty("host_run_ms", static_cast<int>(Milliseconds(run)));
+  std::cout << "host tool opened the editor, clicked, idled 5 ticks and quit in " << Milliseconds(run) << " ms\n";
 }
 
 } // namespace

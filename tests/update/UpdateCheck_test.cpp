@@ -1,18 +1,24 @@
 // The update check against a real HTTP server on the loopback address: the answers and what each
-// is taken for, redirects, failed and stalled transfers, oversized answers, schemes other than
-// http, and the product name, URL and result texts.
-#include "presets/IMPlugPaths.h"
+// is taken for, redirects, failed and stalled transfers and which time-out ends them, a transfer
+// stopped from outside, oversized answers, schemes other than http, and the product name, URL and
+// result texts. The time-outs the product uses are long (a slow network gets its time); the tests
+// pass shorter ones where a time-out is to end a transfer.
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/StalledLookup.h"
+#include "update/BackgroundUpdateCheck.h"
 #include "update/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <curl/curl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <netinet/in.h>
 #include <string>
@@ -27,41 +33,33 @@ using corveltest::LoopbackHttpServer;
 using corveltest::ScopedEnvironmentVariable;
 
 constexpr char kLocalVersion[] = "2.3.12";
-// A bounded transfer must end within its bound; the margin covers a loaded machine.
-constexpr auto kTransferDeadline = std::chrono::milliseconds(kUpdateTransferTimeoutMs * 3);
-// How long a test waits for the outcome of a check at most.
-constexpr auto kOutcomeDeadline = std::chrono::seconds(30);
-
-// The plug-in's mixin with its update-check diagnostics in view.
-struct DiagnosedPaths : IMPlugPaths
-{
-  using IMPlugPaths::mErrorCode;
-  using IMPlugPaths::mErrorText;
-};
+// How long a test waits for the outcome of a check at most: far beyond the short time-outs the
+// tests pass, short of the product's own.
+constexpr auto kOutcomeDeadline = std::chrono::seconds(20);
+// Time-outs that end a stalled transfer soon.
+constexpr UpdateTransferTimeouts kShortTimeouts{500, 1500};
 
 struct Outcome
 {
-  int32_t result;
-  int32_t errorCode;
+  int32_t result = kUpdateCheckNoClient;
+  int32_t errorCode = -1;
   std::string errorText;
-  std::chrono::steady_clock::duration elapsed;
 };
 
-// One request as the plug-in makes it, with the service address pointed at address: the check runs
-// in the background, and this waits for its outcome (a missing outcome fails the test).
-Outcome Check(const std::string& address)
+// One check in the background, as the plug-in starts it but with the given time-outs, against
+// address; this waits for its outcome (a missing outcome fails the test).
+Outcome Check(const std::string& address, const UpdateTransferTimeouts& timeouts = {})
 {
-  ScopedEnvironmentVariable service(kUpdateUrlEnvironmentVariable, address);
-  DiagnosedPaths paths;
-  const auto start = std::chrono::steady_clock::now();
-  const uint64_t ticket = RequestUpdateCheck(paths, "CorvelV2", kLocalVersion);
-  int32_t result = kUpdateCheckNoClient;
-  bool finished = false;
-  while (!(finished = TakeUpdateCheckResult(paths, ticket, result)) &&
-         std::chrono::steady_clock::now() - start < kOutcomeDeadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(finished) << "the check of " << address << " never finished";
-  return {result, paths.mErrorCode, paths.mErrorText, std::chrono::steady_clock::now() - start};
+  char url[kUpdateCheckTextSize];
+  {
+    ScopedEnvironmentVariable service(kUpdateUrlEnvironmentVariable, address);
+    MakeUpdateCheckUrl("CorvelV2", url);
+  }
+  const UpdateCheckTicket ticket = StartBackgroundUpdateCheck(url, kLocalVersion, timeouts);
+  UpdateCheckOutcome outcome;
+  EXPECT_TRUE(corveltest::PollUntil([&] { return FinishedUpdateCheckOutcome(ticket, outcome); }, kOutcomeDeadline))
+      << "the check of " << address << " never finished";
+  return {outcome.result, outcome.errorCode, outcome.errorText};
 }
 
 // A port on the loopback address that refuses connections: bound, never listening.
@@ -178,13 +176,12 @@ TEST(UpdateCheckAnswers, AnAnswerIsReadUpToTheLimitAndJudgedByItsBeginning)
     server.AnswerLong(c.prefix, kHugeBody);
     const Outcome outcome = Check(server.Address());
     EXPECT_EQ(outcome.result, c.result);
-    EXPECT_NE(outcome.errorCode, 0); // the library's word for a stopped transfer
-    EXPECT_LT(outcome.elapsed, kTransferDeadline);
+    EXPECT_EQ(outcome.errorCode, CURLE_WRITE_ERROR); // stopped by the limit, not by a time-out
     EXPECT_FALSE(server.LongAnswerCompleted());
   }
 }
 
-TEST(UpdateCheckTransfers, AFailedTransferIsServiceNotAvailableWithinTheBound)
+TEST(UpdateCheckTransfers, AFailedTransferIsServiceNotAvailable)
 {
   ClosedPort closed;
   ASSERT_NE(closed.Port(), 0);
@@ -192,31 +189,100 @@ TEST(UpdateCheckTransfers, AFailedTransferIsServiceNotAvailableWithinTheBound)
   ASSERT_NE(stalling.Port(), 0);
   stalling.Stall();
   ASSERT_TRUE(corveltest::StalledLookup::Loaded()) << "the stalled-lookup library is not preloaded";
+  const int lookups = corveltest::StalledLookup::Lookups();
 
   const struct
   {
     std::string address;
+    int32_t code;
     const char* what;
   } cases[] = {
-      {closed.Address(), "a closed port"},
-      {stalling.Address(), "a server that accepts and never answers"},
-      {"http://127.0.0.1:99999", "an address libcurl cannot use"},
-      // The look-up thread is left sleeping when the bound ends the transfer.
-      {corveltest::kStalledServiceAddress, "a name server that never answers"},
+      {closed.Address(), CURLE_COULDNT_CONNECT, "a closed port"},
+      // Connected: only the whole transfer's bound ends it.
+      {stalling.Address(), CURLE_OPERATION_TIMEDOUT, "a server that accepts and never answers"},
+      {"http://127.0.0.1:99999", CURLE_URL_MALFORMAT, "an address libcurl cannot use"},
+      // The look-up thread is left waiting when the time-out ends the transfer.
+      {corveltest::kStalledServiceAddress, CURLE_OPERATION_TIMEDOUT, "a name server that never answers"},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    const Outcome outcome = Check(c.address);
+    const Outcome outcome = Check(c.address, kShortTimeouts);
     EXPECT_EQ(outcome.result, kUpdateCheckServiceUnavailable);
     EXPECT_STREQ(UpdateCheckResultText(outcome.result), "Service not available");
-    EXPECT_GT(outcome.errorCode, 0);
-    EXPECT_FALSE(outcome.errorText.empty());
-    EXPECT_NE(outcome.errorText, "No error");
-    EXPECT_LT(outcome.elapsed, kTransferDeadline);
+    EXPECT_EQ(outcome.errorCode, c.code);
+    EXPECT_EQ(outcome.errorText, curl_easy_strerror(static_cast<CURLcode>(c.code)));
   }
   EXPECT_EQ(stalling.Requests(), 1);
-  EXPECT_EQ(corveltest::StalledLookup::Lookups(), 1);
+  EXPECT_EQ(corveltest::StalledLookup::Lookups(), lookups + 1);
+}
+
+TEST(UpdateCheckTransfers, TheConnectTimeOutCoversTheNameLookUpAndNotTheAnswer)
+{
+  ASSERT_TRUE(corveltest::StalledLookup::Loaded()) << "the stalled-lookup library is not preloaded";
+  // A short connect time-out and the product's long overall one: a name that never resolves is
+  // given up at the connect time-out (the overall one would pass the test's deadline)...
+  const UpdateTransferTimeouts shortConnect{1000, kUpdateTransferTimeoutMs};
+  const Outcome stalled = Check(corveltest::kStalledServiceAddress, shortConnect);
+  EXPECT_EQ(stalled.result, kUpdateCheckServiceUnavailable);
+  EXPECT_EQ(stalled.errorCode, CURLE_OPERATION_TIMEDOUT);
+
+  // ...while a service that is slow to answer once connected is waited for.
+  LoopbackHttpServer slow;
+  ASSERT_NE(slow.Port(), 0);
+  slow.Answer("2.3.13");
+  slow.DelayAnswers(std::chrono::milliseconds(3 * shortConnect.connectMs));
+  const Outcome answered = Check(slow.Address(), shortConnect);
+  EXPECT_EQ(answered.result, kUpdateCheckUpdateAvailable);
+  EXPECT_EQ(answered.errorCode, CURLE_OK);
+}
+
+// A transfer with the product's time-outs, stopped from outside (as the process's exit stops it)
+// once it has reached the phase a case names: it ends at once as failed, with libcurl's code for
+// an abort, and leaves a look-up thread that has not returned behind instead of waiting for it.
+TEST(UpdateCheckTransfers, AStopEndsTheTransferInEveryPhase)
+{
+  ASSERT_TRUE(corveltest::StalledLookup::Loaded()) << "the stalled-lookup library is not preloaded";
+  LoopbackHttpServer silent;
+  ASSERT_NE(silent.Port(), 0);
+  silent.Stall();
+  const int lookups = corveltest::StalledLookup::Lookups();
+
+  const struct
+  {
+    std::string address;
+    std::function<bool()> reached;
+    const char* what;
+  } cases[] = {
+      {corveltest::kStalledServiceAddress,
+       [&] { return corveltest::StalledLookup::Lookups() == lookups + 1; }, "during the name look-up"},
+      {silent.Address(), [&] { return silent.Requests() == 1; }, "while waiting for the answer"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::string url = c.address + "/versioncheck?productname=CorvelV2";
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    char errorText[kUpdateCheckTextSize] = {};
+    int32_t errorCode = -1;
+    int32_t result = kUpdateCheckNoClient;
+    std::thread transfer(
+        [&]
+        {
+          result = CheckForUpdate(kLocalVersion, url.c_str(), errorText, &errorCode, {}, &stop);
+          done = true;
+        });
+    const bool reached = corveltest::PollUntil(c.reached, kOutcomeDeadline);
+    stop = true;
+    const bool ended = corveltest::PollUntil([&] { return done.load(); }, kOutcomeDeadline);
+    if (!ended) corveltest::StalledLookup::EndStalledLookups(); // a transfer that waits for its look-up
+    transfer.join();
+    ASSERT_TRUE(reached) << "the transfer never got there";
+    EXPECT_TRUE(ended) << "the stopped transfer went on";
+    EXPECT_EQ(result, kUpdateCheckServiceUnavailable);
+    EXPECT_EQ(errorCode, CURLE_ABORTED_BY_CALLBACK);
+  }
 }
 
 TEST(UpdateCheckTransfers, OnlyHttpAndHttpsAreSpoken)
