@@ -120,6 +120,16 @@ public:
   bool Press(double x, double y, std::string& error);
   bool MoveBy(double dx, double dy, std::string& error);
   bool Release(std::string& error);
+  // A button (1 left, 2 middle, 3 right) pressed or released wherever the pointer is, without
+  // moving it: a second button during a drag, or a click exactly where the user's movements left
+  // the pointer.
+  bool ButtonHere(unsigned button, bool press, std::string& error);
+  // Where the pointer is, in editor units at scale 1 from the editor's top-left corner (outside the
+  // editor too), once the view has handled everything sent.
+  bool PointerPosition(double& x, double& y, std::string& error);
+  // Whether the cursor the server shows for the pointer has a visible pixel (XFIXES), once the view
+  // has handled everything sent.
+  bool CursorShown(bool& shown, std::string& error);
   // Types the text character by character, or presses the named key when the text is one of
   // Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End.
   bool Key(const std::string& text, std::string& error);

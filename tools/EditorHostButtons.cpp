@@ -53,4 +53,20 @@ bool EditorHost::Release(std::string& error)
   return Settle(error);
 }
 
+bool EditorHost::ButtonHere(unsigned button, bool press, std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  if (button < 1 || button > 3)
+  {
+    error = "button " + std::to_string(button) + " is none of 1 (left), 2 (middle) and 3 (right)";
+    return false;
+  }
+  XTestInput(mDisplay).Button(button, press);
+  return Settle(error);
+}
+
 } // namespace corvelhost

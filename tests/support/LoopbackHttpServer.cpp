@@ -54,6 +54,11 @@ LoopbackHttpServer::LoopbackHttpServer()
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mStopping = true;
+  }
+  mGateChanged.notify_all();
   if (mStopFd >= 0)
   {
     const uint64_t one = 1;
@@ -90,6 +95,21 @@ void LoopbackHttpServer::Stall()
 {
   std::lock_guard<std::mutex> lock(mMutex);
   mMode = Mode::kStall;
+}
+
+void LoopbackHttpServer::CloseGate()
+{
+  std::lock_guard<std::mutex> lock(mMutex);
+  mGateOpen = false;
+}
+
+void LoopbackHttpServer::OpenGate()
+{
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mGateOpen = true;
+  }
+  mGateChanged.notify_all();
 }
 
 std::string LoopbackHttpServer::Address() const
@@ -170,6 +190,11 @@ void LoopbackHttpServer::ServeConnection(int fd)
     longTotal = mLongTotal;
   }
   ++mRequests;
+  {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mGateChanged.wait(lock, [this] { return mGateOpen || mStopping; });
+    if (mStopping) return;
+  }
 
   if (mode == Mode::kRaw)
   {

@@ -4,6 +4,7 @@
 // the test told it: with fixed bytes, with a body of many bytes, or not at all (it holds the
 // connection until the client leaves or the server is destroyed).
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -28,6 +29,10 @@ public:
   void AnswerLong(const std::string& prefix, size_t totalBytes);
   // Every later request is read and never answered.
   void Stall();
+  // While the gate is closed, a request is read and counted at once, and its answer waits until
+  // the test opens the gate (or the server ends): a test decides when the client hears back.
+  void CloseGate();
+  void OpenGate();
 
   // "http://127.0.0.1:PORT", without a trailing slash.
   std::string Address() const;
@@ -62,7 +67,10 @@ private:
   std::atomic<int> mRequests{0};
   std::atomic<bool> mLongAnswerCompleted{false};
   std::atomic<bool> mLongAnswerSending{false};
-  mutable std::mutex mMutex; // guards the answer set-up and the request line
+  mutable std::mutex mMutex; // guards the answer set-up, the request line and the gate
+  std::condition_variable mGateChanged;
+  bool mGateOpen = true;
+  bool mStopping = false;
   Mode mMode = Mode::kRaw;
   std::string mResponse;
   size_t mLongTotal = 0;
