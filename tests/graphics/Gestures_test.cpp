@@ -155,7 +155,7 @@ TEST_F(Gestures, EachGestureReachesTheHostAsBeginValuesEnd)
          g.ShowMessageBox("Hello", "About", kMB_OK);
          g.OnMouseDrag(40, 40, 0, -10, left);
          g.OnMouseUp(40, 40, left);
-         g.OnTimer(); // shows the box
+         g.OnTimer();    // shows the box
          Key(kVKReturn); // closes it
        },
        {"begin 0", "edit 0", "end 0"}},
@@ -181,7 +181,8 @@ TEST_F(Gestures, APressThatLosesItsReleaseEndsAsOnARelease)
     std::function<void(IGraphics&)> act;
     std::vector<std::string> heard;
   };
-  RecordingControl& plain = *static_cast<RecordingControl*>(mGraphics->GetControl(mGraphics->NControls() - 1));
+  RecordingControl& plain =
+      *static_cast<RecordingControl*>(mGraphics->GetControl(mGraphics->NControls() - 1));
   const Case cases[] = {
       {"a second button on a control that keeps the pointer as it is",
        [&](IGraphics& g)
@@ -288,7 +289,8 @@ TEST_F(Gestures, AMessageBoxWaitsForThePressTheMenuOrTheEntryUnderWayAndShowsAtT
     mDelegate.mHostLog.clear();
     int closed = 0;
     c.start(*mGraphics);
-    mGraphics->ShowMessageBox("A newer version is available", "Update", kMB_OK, [&](EMsgBoxResult) { ++closed; });
+    mGraphics->ShowMessageBox("A newer version is available", "Update", kMB_OK,
+                              [&](EMsgBoxResult) { ++closed; });
     for (int tick = 0; tick < 3; ++tick)
       mGraphics->OnFrameTick();
     EXPECT_FALSE(mGraphics->IsMessageBoxShowing()) << c.what;

@@ -1,9 +1,9 @@
 // The product's editor through the built bundle as a DAW drives it while the host plays: values the
 // host sends only through process() reach the controls, and every change the user makes reaches the
 // host as one gesture (beginEdit, the values, endEdit), also when a drag ends outside the window,
-// the editor closes during it or a second button takes it over. Besides: a click followed at once by a drag on "Center Frequency"
-// leaves no text entry behind, and the look of long values and of the plug-in menu's submenu at
-// every scale.
+// the editor closes during it or a second button takes it over. Besides: a click followed at once by a drag
+// on "Center Frequency" leaves no text entry behind, and the look of long values and of the plug-in menu's
+// submenu at every scale.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tools/AudioThread.h"

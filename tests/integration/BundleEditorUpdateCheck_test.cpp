@@ -80,8 +80,10 @@ protected:
     std::string error;
     for (int i = 1; i <= kSteps; ++i)
     {
-      const double dx = std::lround((p.x - from.x) * i / kSteps) - std::lround((p.x - from.x) * (i - 1) / kSteps);
-      const double dy = std::lround((p.y - from.y) * i / kSteps) - std::lround((p.y - from.y) * (i - 1) / kSteps);
+      const double dx =
+          std::lround((p.x - from.x) * i / kSteps) - std::lround((p.x - from.x) * (i - 1) / kSteps);
+      const double dy =
+          std::lround((p.y - from.y) * i / kSteps) - std::lround((p.y - from.y) * (i - 1) / kSteps);
       ASSERT_TRUE(S().Editor().MoveBy(dx, dy, error)) << error;
     }
   }
@@ -162,7 +164,8 @@ TEST_F(BundleEditorUpdateCheck, AResultThatArrivesDuringAPressWaitsForTheRelease
   const std::vector<std::string> duringPress = S().TakeLines();
   EXPECT_EQ(Count(duringPress, "begin \"Slope\""), 1);
   EXPECT_EQ(Count(duringPress, "end \"Slope\""), 0);
-  EXPECT_GE(BundleEditorSession::Edits(duringPress, "Slope").size(), 2u) << "the drag stopped reaching the knob";
+  EXPECT_GE(BundleEditorSession::Edits(duringPress, "Slope").size(), 2u)
+      << "the drag stopped reaching the knob";
   const double slope = S().Get(kSlope);
 
   // The release ends the press; the next tick shows the box, with the pointer shown where the
