@@ -13,7 +13,8 @@ packages=(
   libsndfile1-dev
   # editor: drawing with Cairo (fonts through FreeType), the X11 window, and the fonts it ships
   libcairo2-dev libfontconfig-dev libx11-dev fonts-roboto fonts-dejavu-core
-  # editor tests and snapshots: a private X server and synthetic input through it
+  # editor tests and snapshots: a private X server, synthetic input through it and the cursor's
+  # image read back
   xvfb xauth libxtst-dev libxfixes-dev
   # fuzzing (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev

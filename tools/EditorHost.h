@@ -160,13 +160,21 @@ public:
                  std::string& error);
   bool Release(std::string& error);
   // Where the pointer is on the screen now, in pixels.
-  bool PointerPosition(int& rootX, int& rootY, std::string& error);
-  // Whether the cursor the screen shows now has a visible pixel (XFIXES).
-  bool CursorShown(bool& shown, std::string& error);
+  bool PointerScreenPosition(int& rootX, int& rootY, std::string& error);
   // Unmaps or maps the host's window, as a DAW does when its window is hidden or shown again (a
   // workspace switch). Neither pumps the run loop: the view's timers do not tick meanwhile.
   bool HideWindow(std::string& error);
   bool ShowWindow(std::string& error);
+  // A button (1 left, 2 middle, 3 right) pressed or released wherever the pointer is, without
+  // moving it: a second button during a drag, or a click exactly where the user's movements left
+  // the pointer.
+  bool ButtonHere(unsigned button, bool press, std::string& error);
+  // Where the pointer is, in editor units at scale 1 from the editor's top-left corner (outside the
+  // editor too), once the view has handled everything sent.
+  bool PointerPosition(double& x, double& y, std::string& error);
+  // Whether the cursor the server shows for the pointer has a visible pixel (XFIXES), once the view
+  // has handled everything sent.
+  bool CursorShown(bool& shown, std::string& error);
   // Types the text character by character, or presses the named key when the text is one of
   // Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End.
   bool Key(const std::string& text, std::string& error);

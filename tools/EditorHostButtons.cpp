@@ -3,7 +3,6 @@
 
 #include "tools/XTestInput.h"
 
-#include <X11/extensions/Xfixes.h>
 
 #include <cmath>
 
@@ -49,7 +48,7 @@ bool EditorHost::MoveAlong(const std::vector<PointerOffset>& path, PointerMotion
   return Settle(error);
 }
 
-bool EditorHost::PointerPosition(int& rootX, int& rootY, std::string& error)
+bool EditorHost::PointerScreenPosition(int& rootX, int& rootY, std::string& error)
 {
   if (!mDisplay)
   {
@@ -68,33 +67,6 @@ bool EditorHost::PointerPosition(int& rootX, int& rootY, std::string& error)
   return true;
 }
 
-bool EditorHost::CursorShown(bool& shown, std::string& error)
-{
-  if (!mDisplay)
-  {
-    error = "no X display is open";
-    return false;
-  }
-  int eventBase = 0, errorBase = 0;
-  if (!XFixesQueryExtension(mDisplay, &eventBase, &errorBase))
-  {
-    error = "the X server has no XFIXES extension to show its cursor";
-    return false;
-  }
-  XFixesCursorImage* cursor = XFixesGetCursorImage(mDisplay);
-  if (!cursor)
-  {
-    error = "the X server gave no cursor image";
-    return false;
-  }
-  shown = false;
-  // ARGB pixels, one in each unsigned long.
-  for (size_t i = 0; i < static_cast<size_t>(cursor->width) * cursor->height; ++i)
-    shown = shown || (cursor->pixels[i] >> 24) != 0;
-  XFree(cursor);
-  return true;
-}
-
 bool EditorHost::Release(std::string& error)
 {
   if (!mDisplay)
@@ -109,6 +81,22 @@ bool EditorHost::Release(std::string& error)
     XSync(mDisplay, False);
     return true;
   }
+  return Settle(error);
+}
+
+bool EditorHost::ButtonHere(unsigned button, bool press, std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  if (button < 1 || button > 3)
+  {
+    error = "button " + std::to_string(button) + " is none of 1 (left), 2 (middle) and 3 (right)";
+    return false;
+  }
+  XTestInput(mDisplay).Button(button, press);
   return Settle(error);
 }
 

@@ -228,7 +228,9 @@ public:
   // An in-window modal box with the caption, the text (line feeds break lines) and an OK button.
   // It returns at once (kNoResult); while the box shows it takes all input, and Return, Escape or a
   // click on OK closes it, then completion runs with kOK. Boxes asked for while one shows wait
-  // their turn.
+  // their turn. A box asked for while the user is in the middle of something (a press held on a
+  // control, an open menu, a text entry) waits until that has ended and shows at the next frame
+  // tick (OnTimer) after.
   EMsgBoxResult ShowMessageBox(const char* text, const char* caption, EMsgBoxType type,
                                IMsgBoxCompletionHandlerFunc completion = nullptr);
   void ShowMessageBox(const char* text, const char* caption, int type) override;
@@ -264,13 +266,15 @@ public:
   void OnMouseMove(float x, float y, const IMouseMod& mod);
   // The pointer left the window.
   void OnMouseOut();
-  // Ends the press under way without a release reaching the control (the editor closes, a modal
-  // box takes over): its gesture ends. Nothing when no press is under way.
+  // Ends the press under way when its release will not reach the control (the editor closes,
+  // another button is pressed) as that release would: the control's OnMouseUp at the last pointer
+  // position (a knob shows the pointer again and unlocks it), and the gesture ends. Nothing when no
+  // press is under way.
   void ReleaseMouseCapture();
   bool IsMouseCaptured() const { return mMouseCapture != nullptr; }
   // True when something in the editor used the key.
   bool OnKeyDown(const IKeyPress& key);
-  // The platform's frame tick: timed work (the tooltip delay).
+  // The platform's frame tick: timed work (a message box that waited, the tooltip delay).
   void OnTimer();
   // The clock the tooltip delay runs on, in milliseconds (tests replace it).
   void SetClock(std::function<double()> nowMs) { mClock = std::move(nowMs); }
@@ -314,6 +318,11 @@ private:
   void EndGesture(std::vector<int>& params);
   // A press reaches control: it captures the mouse until the release.
   void CaptureMouse(IControl& control);
+  // The press under way ends (its release, or what stands for it): resize gesture, the captured
+  // control's OnMouseUp, the press's gesture.
+  void EndPress(float x, float y, const IMouseMod& mod);
+  // A press held on a control, an open menu or a text entry: a message box waits for its end.
+  bool IsUserInteractionUnderWay() const;
   void ForEachControl(const std::function<void(IControl&)>& func) const;
   void DrawControl(IControl& control, const IRECT& clip);
   void EnsurePopupMenuControl();

@@ -109,8 +109,8 @@ void IGraphics::EndGesture(std::vector<int>& params)
 
 void IGraphics::CaptureMouse(IControl& control)
 {
-  // A press while another is held (a second button) takes the release over: the first press's
-  // gesture ends here.
+  // A press while another is held (a second button) takes the release over: the first press ends
+  // here as on its release.
   ReleaseMouseCapture();
   mMouseCapture = &control;
   mHeldDragX = mHeldDragY = 0.f;
@@ -119,8 +119,21 @@ void IGraphics::CaptureMouse(IControl& control)
 
 void IGraphics::ReleaseMouseCapture()
 {
-  mMouseCapture = nullptr;
+  EndPress(mMouseX, mMouseY, IMouseMod());
+}
+
+void IGraphics::EndPress(float x, float y, const IMouseMod& mod)
+{
+  if (mResizingInProgress) SetResizingInProgress(false);
+  // The control hears of the end whatever brought it: a control that hid and locked the pointer
+  // for its drag shows it again and lets it go, which nothing else would do.
+  if (IControl* capture = std::exchange(mMouseCapture, nullptr)) capture->OnMouseUp(x, y, mod);
   EndGesture(mPressGestureParams);
+}
+
+bool IGraphics::IsUserInteractionUnderWay() const
+{
+  return mMouseCapture || IsPopupMenuShowing() || (mTextEntryControl && mTextEntryControl->IsEditing());
 }
 
 // ----- Mouse -----
@@ -174,13 +187,7 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
   mMouseX = x;
   mMouseY = y;
-  if (mResizingInProgress) SetResizingInProgress(false);
-  if (IControl* capture = mMouseCapture)
-  {
-    mMouseCapture = nullptr;
-    capture->OnMouseUp(x, y, mod);
-  }
-  EndGesture(mPressGestureParams);
+  EndPress(x, y, mod);
   if (!ModalOverlay()) SetHovered(ControlUnder(x, y), x, y, mod);
 }
 
@@ -283,6 +290,8 @@ void IGraphics::ContinueResizeGesture(float x, float y)
 void IGraphics::OnTimer()
 {
   DesktopOpener::ReapFinished();
+  // A box that waited for a press, a menu or a text entry to end.
+  ShowNextMessageBox();
   if (!mTooltipsEnabled || mTooltipControl->IsShowing() || !mHovered || mMouseCapture || ModalOverlay())
     return;
   const char* tip = mHovered->GetTooltip();

@@ -67,7 +67,7 @@ EMsgBoxResult IGraphics::ShowMessageBox(const char* text, const char* caption, E
                                         IMsgBoxCompletionHandlerFunc completion)
 {
   mPendingMessageBoxes.push_back({text ? text : "", caption ? caption : "", std::move(completion)});
-  if (!mMessageBoxControl->IsShowing()) ShowNextMessageBox();
+  ShowNextMessageBox();
   return kNoResult;
 }
 
@@ -83,15 +83,13 @@ bool IGraphics::IsMessageBoxShowing() const
 
 void IGraphics::ShowNextMessageBox()
 {
-  if (mPendingMessageBoxes.empty() || mMessageBoxControl->IsShowing()) return;
+  // A box does not cut into what the user is doing: a press held on a control (which may have
+  // hidden and locked the pointer), an open menu or a text entry. It waits, and the frame tick
+  // after that has ended shows it, so nothing needs closing under it.
+  if (mPendingMessageBoxes.empty() || mMessageBoxControl->IsShowing() || IsUserInteractionUnderWay()) return;
   PendingMessageBox next = std::move(mPendingMessageBoxes.front());
   mPendingMessageBoxes.erase(mPendingMessageBoxes.begin());
-  // A modal box takes over: whatever was open under it closes.
   HideTooltip();
-  if (mPopupMenuControl && mPopupMenuControl->GetExpanded()) mPopupMenuControl->Dismiss();
-  if (mTextEntryControl) mTextEntryControl->Cancel();
-  if (mResizingInProgress) SetResizingInProgress(false);
-  ReleaseMouseCapture();
   auto completion = std::move(next.completion);
   mMessageBoxControl->Show(next.text.c_str(), next.caption.c_str(),
                            [this, completion]

@@ -171,6 +171,20 @@ TEST_P(DragControls, TheCursorHidesLockedDuringTheGestureAndShowsAfter)
   EXPECT_TRUE(mGraphics->IsCursorLocked());
   Release();
   EXPECT_FALSE(mGraphics->IsCursorHidden());
+
+  // A press that ends without its release (another button pressed on a control that leaves the
+  // cursor alone; the editor closing) shows the cursor again and unlocks it all the same.
+  mGraphics->AttachControl(new RecordingControl(IRECT(150, 150, 200, 200)));
+  Press();
+  Drag(0.f, -4.f);
+  mGraphics->OnMouseDown(170.f, 170.f, IMouseMod(true, true));
+  EXPECT_FALSE(mGraphics->IsCursorHidden());
+  EXPECT_FALSE(mGraphics->IsCursorLocked());
+  mGraphics->OnMouseUp(170.f, 170.f, IMouseMod(false, true));
+  Press();
+  mGraphics->ReleaseMouseCapture();
+  EXPECT_FALSE(mGraphics->IsCursorHidden());
+  EXPECT_FALSE(mGraphics->IsCursorLocked());
 }
 
 TEST_P(DragControls, TheWheelStepsTheValueAndTellsThePlugin)

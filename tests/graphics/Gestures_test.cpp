@@ -1,10 +1,11 @@
 // What the host hears of the user's gestures in the editor: a press holds a gesture of its
-// control's parameters until the release (or until the press ends without one: the editor closes,
-// a modal box takes over, another button is pressed), a wheel step, a choice from a value menu and a
-// typed value are gestures of their own; and a drag that follows the double click that opened a text
-// entry cancels the entry instead of changing the value under it. Last, the X11 window's dispatch
-// of translated events: presses, drags, double clicks, a locked drag that takes each movement from
-// the position before it, and a release that never came (the next movement, a frame tick that finds
+// control's parameters until the release (or until the press ends without one, as on a release: the
+// editor closes, another button is pressed), a wheel step, a choice from a value menu and a typed
+// value are gestures of their own; a drag that follows the double click that opened a text entry
+// cancels the entry instead of changing the value under it; and a message box waits until the
+// press, menu or entry under way has ended. Last, the X11 window's dispatch of translated events:
+// presses, drags, double clicks, a second button, a locked drag that takes each movement from the
+// position before it, and a release that never came (the next movement, a frame tick that finds
 // the button up or the window hidden, the window unmapped).
 #include "platform/graphics/IGraphicsLinux.h"
 #include "platform/graphics/IKnobControlBase.h"
@@ -149,16 +150,17 @@ TEST_F(Gestures, EachGestureReachesTheHostAsBeginValuesEnd)
          g.OnMouseUp(230, 20, left);
        },
        {"begin 0", "end 0", "begin 2", "edit 2", "end 2"}},
-      {"a message box that takes over during a drag",
+      {"a message box asked for during a drag, which waits for the release",
        [&](IGraphics& g)
        {
          g.OnMouseDown(40, 40, left);
          g.ShowMessageBox("Hello", "About", kMB_OK);
          g.OnMouseDrag(40, 40, 0, -10, left);
          g.OnMouseUp(40, 40, left);
-         Key(kVKReturn); // closes the box
+         g.OnTimer();    // shows the box
+         Key(kVKReturn); // closes it
        },
-       {"begin 0", "end 0"}},
+       {"begin 0", "edit 0", "end 0"}},
   };
   for (const Case& c : cases)
   {
@@ -167,6 +169,154 @@ TEST_F(Gestures, EachGestureReachesTheHostAsBeginValuesEnd)
     EXPECT_EQ(mDelegate.mHostLog, c.heard) << c.what;
     EXPECT_FALSE(mGraphics->IsMouseCaptured()) << c.what;
   }
+}
+
+TEST_F(Gestures, APressThatLosesItsReleaseEndsAsOnARelease)
+{
+  // The knob hides and locks the pointer while it is held; whatever ends its press shows the
+  // pointer again and lets it go, and the host hears one end for each begin.
+  const IMouseMod left(true);
+  const IMouseMod right(false, true);
+  struct Case
+  {
+    const char* what;
+    std::function<void(IGraphics&)> act;
+    std::vector<std::string> heard;
+  };
+  RecordingControl& plain =
+      *static_cast<RecordingControl*>(mGraphics->GetControl(mGraphics->NControls() - 1));
+  const Case cases[] = {
+      {"a second button on a control that keeps the pointer as it is",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDrag(40, 40, 0, -10, left);
+         g.OnMouseDown(350, 350, right);
+         g.OnMouseUp(350, 350, right);
+         g.OnMouseUp(350, 350, left); // the first button's release: no press is left to end
+       },
+       {"begin 0", "edit 0", "end 0"}},
+      {"a second button on the same knob, which takes hold of it anew",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDown(40, 40, right);
+         EXPECT_TRUE(g.IsCursorHidden());
+         g.OnMouseUp(40, 40, right);
+         g.OnMouseUp(40, 40, left);
+       },
+       {"begin 0", "end 0", "begin 0", "end 0"}},
+      {"the editor closes (the capture is released)",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(40, 40, left);
+         g.OnMouseDrag(40, 40, 0, -10, left);
+         g.ReleaseMouseCapture();
+         g.OnMouseUp(40, 40, left);
+       },
+       {"begin 0", "edit 0", "end 0"}},
+  };
+  for (const Case& c : cases)
+  {
+    mDelegate.mHostLog.clear();
+    plain.mEvents.clear();
+    c.act(*mGraphics);
+    EXPECT_EQ(mDelegate.mHostLog, c.heard) << c.what;
+    EXPECT_FALSE(mGraphics->IsCursorHidden()) << c.what;
+    EXPECT_FALSE(mGraphics->IsCursorLocked()) << c.what;
+    EXPECT_FALSE(mGraphics->IsMouseCaptured()) << c.what;
+  }
+  // The control the second button reached had its press and its release.
+  mDelegate.mHostLog.clear();
+  plain.mEvents.clear();
+  mGraphics->OnMouseDown(40, 40, left);
+  mGraphics->OnMouseDown(350, 350, right);
+  mGraphics->OnMouseUp(350, 350, right);
+  EXPECT_EQ(plain.mEvents, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(Gestures, AMessageBoxWaitsForThePressTheMenuOrTheEntryUnderWayAndShowsAtTheNextTick)
+{
+  // The box comes from the plug-in's idle step, at a moment the user does not choose. It does not
+  // cut into what the user is doing: the press keeps its hidden pointer and its drag, the menu its
+  // choice, the entry its typing; the first frame tick after the end shows the box.
+  const IMouseMod left(true);
+  struct Case
+  {
+    const char* what;
+    std::function<void(IGraphics&)> start;
+    std::function<bool(const IGraphics&)> underWay;
+    std::function<void(IGraphics&)> carryOn;
+    std::function<void(IGraphics&)> finish;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"a press held on a knob",
+       [&](IGraphics& g) { g.OnMouseDown(40, 40, left); },
+       [](const IGraphics& g) { return g.IsCursorHidden() && g.IsCursorLocked() && g.IsMouseCaptured(); },
+       [&](IGraphics& g) { g.OnMouseDrag(40, 40, 0, -10, left); },
+       [&](IGraphics& g) { g.OnMouseUp(40, 40, left); },
+       {"begin 0", "edit 0", "end 0"}},
+      {"an open value menu",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDown(130, 20, left);
+         g.OnMouseUp(130, 20, left);
+       },
+       [](const IGraphics& g) { return g.IsPopupMenuShowing(); },
+       [&](IGraphics&)
+       {
+         Key(kVKDown);
+         Key(kVKDown);
+       },
+       [&](IGraphics&) { Key(kVKReturn); },
+       {"begin 1", "end 1", "begin 1", "edit 1", "end 1"}},
+      {"a text entry",
+       [&](IGraphics& g)
+       {
+         g.OnMouseDblClick(230, 20, left);
+         g.OnMouseUp(230, 20, left);
+       },
+       [](const IGraphics& g) { return g.GetTextEntryControl()->IsEditing(); },
+       [&](IGraphics&)
+       {
+         Key(kVKNone, "2");
+         Key(kVKNone, "k");
+       },
+       [&](IGraphics&) { Key(kVKReturn); },
+       {"begin 2", "end 2", "begin 2", "edit 2", "end 2"}},
+  };
+  for (const Case& c : cases)
+  {
+    mDelegate.mHostLog.clear();
+    int closed = 0;
+    c.start(*mGraphics);
+    mGraphics->ShowMessageBox("A newer version is available", "Update", kMB_OK,
+                              [&](EMsgBoxResult) { ++closed; });
+    for (int tick = 0; tick < 3; ++tick)
+      mGraphics->OnFrameTick();
+    EXPECT_FALSE(mGraphics->IsMessageBoxShowing()) << c.what;
+    EXPECT_TRUE(c.underWay(*mGraphics)) << c.what;
+    c.carryOn(*mGraphics);
+    mGraphics->OnFrameTick();
+    EXPECT_FALSE(mGraphics->IsMessageBoxShowing()) << c.what;
+    EXPECT_TRUE(c.underWay(*mGraphics)) << c.what;
+    c.finish(*mGraphics);
+    EXPECT_FALSE(c.underWay(*mGraphics)) << c.what;
+    EXPECT_EQ(mDelegate.mHostLog, c.heard) << c.what;
+
+    mGraphics->OnFrameTick();
+    EXPECT_TRUE(mGraphics->IsMessageBoxShowing()) << c.what;
+    EXPECT_FALSE(mGraphics->IsCursorHidden()) << c.what;
+    Key(kVKReturn);
+    EXPECT_FALSE(mGraphics->IsMessageBoxShowing()) << c.what;
+    EXPECT_EQ(closed, 1) << c.what;
+  }
+  // The typed value arrived: "2k" is 2000 Hz.
+  EXPECT_NEAR(mDelegate.GetParam(2)->Value(), 2000.0, 1e-9);
+  // With nothing under way a box shows at once.
+  mGraphics->ShowMessageBox("Now", "", kMB_OK);
+  EXPECT_TRUE(mGraphics->IsMessageBoxShowing());
 }
 
 TEST_F(Gestures, ADrawnOutGraphicsContextEndsThePressUnderWay)
@@ -224,6 +374,16 @@ X11Event Pointer(X11Event::Kind kind, int x, int y, unsigned long time = 0, bool
   return event;
 }
 
+// The right button, pressed or released while the left one is held.
+X11Event SecondButton(X11Event::Kind kind, int x, int y, unsigned long time)
+{
+  X11Event event = Pointer(kind, x, y, time, true);
+  event.button = 3;
+  event.rightHeld = kind == X11Event::Kind::kButtonRelease;
+  event.mod = IMouseMod(true, true);
+  return event;
+}
+
 TEST(X11Dispatch, PressesDragsDoubleClicksAndALostReleaseReachTheGraphicsContext)
 {
   using Kind = X11Event::Kind;
@@ -255,6 +415,12 @@ TEST(X11Dispatch, PressesDragsDoubleClicksAndALostReleaseReachTheGraphicsContext
         Pointer(Kind::kButtonPress, 462, 41, 9300), Pointer(Kind::kButtonRelease, 462, 41, 9350, true)},
        {"begin 2", "end 2", "begin 2", "end 2"},
        true},
+      {"a second button during a drag takes the press over: the first ends as on its release",
+       {Pointer(Kind::kButtonPress, 80, 80, 30000), Pointer(Kind::kMotion, 80, 60, 0, true),
+        SecondButton(Kind::kButtonPress, 80, 60, 30100), SecondButton(Kind::kButtonRelease, 80, 60, 30200),
+        Pointer(Kind::kMotion, 80, 40, 0, true), Pointer(Kind::kButtonRelease, 80, 40, 30300, true)},
+       {"begin 0", "edit 0", "end 0", "begin 0", "end 0"},
+       false},
       {"two presses too far apart in time: two clicks",
        {Pointer(Kind::kButtonPress, 460, 40, 20000), Pointer(Kind::kButtonRelease, 460, 40, 20050, true),
         Pointer(Kind::kButtonPress, 460, 40, 20500), Pointer(Kind::kButtonRelease, 460, 40, 20550, true)},
@@ -269,6 +435,7 @@ TEST(X11Dispatch, PressesDragsDoubleClicksAndALostReleaseReachTheGraphicsContext
     EXPECT_EQ(delegate.mHostLog, c.heard) << c.what;
     EXPECT_EQ(g.GetTextEntryControl()->IsEditing(), c.entryOpen) << c.what;
     EXPECT_FALSE(g.IsMouseCaptured()) << c.what;
+    EXPECT_FALSE(g.IsCursorHidden()) << c.what;
     g.GetTextEntryControl()->Cancel();
   }
 }

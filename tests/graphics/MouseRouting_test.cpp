@@ -44,20 +44,24 @@ TEST_F(MouseRoutingTest, TheTopmostControlGetsThePressAndKeepsTheDragAndRelease)
 TEST_F(MouseRoutingTest, DoubleClicksReachOnMouseDblClickUnlessTheControlWantsSingleClicks)
 {
   mGraphics->OnMouseDblClick(150, 150, IMouseMod(true));
+  mGraphics->OnMouseUp(150, 150, IMouseMod(true));
   mFront->SetMouseDblAsSingleClick(true);
   mGraphics->OnMouseDblClick(150, 150, IMouseMod(true));
-  EXPECT_EQ(mFront->mEvents, (std::vector<std::string>{"dbl", "down"}));
+  mGraphics->OnMouseUp(150, 150, IMouseMod(true));
+  EXPECT_EQ(mFront->mEvents, (std::vector<std::string>{"dbl", "up", "down", "up"}));
 }
 
 TEST_F(MouseRoutingTest, DisabledAndHiddenControlsLetThePressThrough)
 {
   mFront->SetDisabled(true);
   mGraphics->OnMouseDown(150, 150, IMouseMod(true));
+  mGraphics->OnMouseUp(150, 150, IMouseMod(true));
   mFront->SetDisabled(false);
   mFront->Hide(true);
   mGraphics->OnMouseDown(150, 150, IMouseMod(true));
+  mGraphics->OnMouseUp(150, 150, IMouseMod(true));
   EXPECT_TRUE(mFront->mEvents.empty());
-  EXPECT_EQ(mBack->mEvents, (std::vector<std::string>{"down", "down"}));
+  EXPECT_EQ(mBack->mEvents, (std::vector<std::string>{"down", "up", "down", "up"}));
 }
 
 TEST_F(MouseRoutingTest, HoverCallbacksArriveOnlyWithMouseOverEventsOn)

@@ -1,11 +1,10 @@
 // The product's editor through the built bundle as a DAW drives it while the host plays: values the
 // host sends only through process() reach the controls, a value the host sets later through the
 // controller (or a state it restores) is not overwritten by the older one from process(), and every
-// change the user makes reaches the
-// host as one gesture (beginEdit, the values, endEdit), also when a drag ends outside the window or
-// the editor closes during it. Besides: a click followed at once by a drag on "Center Frequency"
-// leaves no text entry behind, and the look of long values and of the plug-in menu's submenu at
-// every scale.
+// change the user makes reaches the host as one gesture (beginEdit, the values, endEdit), also when
+// a drag ends outside the window, the editor closes during it or a second button takes it over.
+// Besides: a click followed at once by a drag on "Center Frequency" leaves no text entry behind,
+// and the look of long values and of the plug-in menu's submenu at every scale.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tools/AudioThread.h"
@@ -229,6 +228,40 @@ TEST_F(EditorFollowsHost, ClosingTheEditorDuringADragEndsItsGesture)
   S().Close();
   EXPECT_TRUE(S().Editor().Release(error)) << error;
   EXPECT_TRUE(IsOneGesture(GestureOf(S().TakeLines(), "Slope")));
+}
+
+TEST_F(EditorFollowsHost, ASecondButtonDuringADragEndsTheFirstPressAndLeavesThePointerFree)
+{
+  S().Open();
+  S().TakeLines();
+  std::string error;
+  ASSERT_TRUE(S().Editor().Press(kSlopeKnob.x, kSlopeKnob.y, error)) << error;
+  ASSERT_TRUE(S().Editor().MoveBy(0, -20, error)) << error;
+  // The right button, pressed where the locked pointer is (on the knob), takes the press over: the
+  // drag's gesture ends, and the knob is held anew until that button goes up.
+  ASSERT_TRUE(S().Editor().ButtonHere(3, true, error)) << error;
+  std::vector<std::string> kinds = GestureOf(S().TakeLines(), "Slope");
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds.back(), "begin");
+  kinds.pop_back();
+  EXPECT_TRUE(IsOneGesture(kinds));
+  ASSERT_TRUE(S().Editor().ButtonHere(3, false, error)) << error;
+  EXPECT_EQ(GestureOf(S().TakeLines(), "Slope"), std::vector<std::string>{"end"});
+
+  // No press is left: the cursor shows, and the pointer goes where the hand takes it while the
+  // left button is still down, changing nothing.
+  bool shown = false;
+  ASSERT_TRUE(S().Editor().CursorShown(shown, error)) << error;
+  EXPECT_TRUE(shown);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(S().Editor().PointerPosition(x0, y0, error)) << error;
+  for (int step = 0; step < 4; ++step)
+    ASSERT_TRUE(S().Editor().MoveBy(10, -10, error)) << error;
+  ASSERT_TRUE(S().Editor().PointerPosition(x1, y1, error)) << error;
+  EXPECT_NEAR(x1 - x0, 40, 1.0);
+  EXPECT_NEAR(y1 - y0, -40, 1.0);
+  ASSERT_TRUE(S().Editor().Release(error)) << error;
+  EXPECT_TRUE(S().TakeLines().empty());
 }
 
 TEST_F(EditorFollowsHost, AClickAndAQuickDragOnCenterFrequencyLeaveNoEntryBehind)

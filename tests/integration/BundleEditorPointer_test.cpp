@@ -158,7 +158,7 @@ TEST_F(BundleEditorPointer, AMouseDragGoesOnPastTheScreensEdgeAndThePointerShows
       S().Editor().MoveAlong(Steps(40, 0, -10), PointerMotion::kRelative, MovePace::kStepByStep, error))
       << error;
   int x = 0, y = 0;
-  ASSERT_TRUE(S().Editor().PointerPosition(x, y, error)) << error;
+  ASSERT_TRUE(S().Editor().PointerScreenPosition(x, y, error)) << error;
   EXPECT_GE(y, kEdgeMargin) << "the hidden pointer was not put back";
   // Far outside the editor's window now, and still hidden.
   EXPECT_GE(x, 420);
@@ -171,7 +171,7 @@ TEST_F(BundleEditorPointer, AMouseDragGoesOnPastTheScreensEdgeAndThePointerShows
       << error;
   ASSERT_TRUE(S().Editor().Release(error)) << error;
   EXPECT_NEAR(S().Get(kSlope), 50.0, 0.05);
-  ASSERT_TRUE(S().Editor().PointerPosition(x, y, error)) << error;
+  ASSERT_TRUE(S().Editor().PointerScreenPosition(x, y, error)) << error;
   EXPECT_EQ(x, static_cast<int>(kSlopeKnob.x));
   EXPECT_EQ(y, static_cast<int>(kSlopeKnob.y));
   ASSERT_TRUE(S().Editor().CursorShown(shown, error)) << error;

@@ -55,6 +55,11 @@ LoopbackHttpServer::LoopbackHttpServer()
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mStopping = true;
+  }
+  mGateChanged.notify_all();
   if (mStopFd >= 0)
   {
     const uint64_t one = 1;
@@ -105,6 +110,21 @@ void LoopbackHttpServer::DelayAnswers(std::chrono::milliseconds delay)
 {
   std::lock_guard<std::mutex> lock(mMutex);
   mDelay = delay;
+}
+
+void LoopbackHttpServer::CloseGate()
+{
+  std::lock_guard<std::mutex> lock(mMutex);
+  mGateOpen = false;
+}
+
+void LoopbackHttpServer::OpenGate()
+{
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mGateOpen = true;
+  }
+  mGateChanged.notify_all();
 }
 
 std::string LoopbackHttpServer::Address() const
@@ -228,6 +248,11 @@ void LoopbackHttpServer::ServeConnection(int fd)
   {
     HoldUntilDropped(fd, dropRound);
     return;
+  }
+  {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mGateChanged.wait(lock, [this] { return mGateOpen || mStopping; });
+    if (mStopping) return;
   }
   if (!Pause(delay)) return;
 

@@ -5,6 +5,7 @@
 // connection until the client leaves, the test drops it or the server is destroyed), and at once or after a delay.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -34,6 +35,10 @@ public:
   // Every later answer is sent no sooner than delay after its request was read, as over a slow
   // connection; zero (the default) answers at once.
   void DelayAnswers(std::chrono::milliseconds delay);
+  // While the gate is closed, a request is read and counted at once, and its answer waits until
+  // the test opens the gate (or the server ends): a test decides when the client hears back.
+  void CloseGate();
+  void OpenGate();
 
   // "http://127.0.0.1:PORT", without a trailing slash.
   std::string Address() const;
@@ -75,7 +80,10 @@ private:
   std::atomic<int> mRequests{0};
   std::atomic<bool> mLongAnswerCompleted{false};
   std::atomic<bool> mLongAnswerSending{false};
-  mutable std::mutex mMutex; // guards the answer set-up and the request line
+  mutable std::mutex mMutex; // guards the answer set-up, the request line and the gate
+  std::condition_variable mGateChanged;
+  bool mGateOpen = true;
+  bool mStopping = false;
   Mode mMode = Mode::kRaw;
   std::string mResponse;
   size_t mLongTotal = 0;
