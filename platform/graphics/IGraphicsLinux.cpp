@@ -5,6 +5,7 @@
 #include "platform/graphics/ITextEntryControl.h"
 #include "platform/graphics/X11ErrorTrap.h"
 #include "platform/graphics/X11EventTranslation.h"
+#include "platform/graphics/X11KeyboardFocus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,7 +28,7 @@ constexpr long kXEmbedFlags = 0;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                            StructureNotifyMask | FocusChangeMask;
+                            StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
 // The back buffer holds 32-bit pixels with red, green and blue in bits 16..23, 8..15 and 0..7: a
 // 24-bit TrueColor visual whose pixels the server keeps in 32 bits takes them as they are.
@@ -60,6 +61,7 @@ struct IGraphicsLinux::X11Window
   Cursor resizeCursor = 0;
   Cursor blankCursor = 0;
   Time lastEventTime = CurrentTime;
+  X11KeyboardFocus keyboard;
 
   // Pointer, in device pixels relative to the window.
   int lastX = 0;
@@ -164,6 +166,7 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   x.blankCursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
   XFreePixmap(display, blank);
   XDefineCursor(display, window, x.arrowCursor);
+  x.keyboard.Attach(display, window, parentWindow);
   SetAllControlsDirty();
   XFlush(display);
   return true;
@@ -175,6 +178,8 @@ void IGraphicsLinux::CloseWindow()
   if (!x.display) return;
   // Closed in the middle of a drag: the drag's gesture ends here, as no release will come.
   ReleaseMouseCapture();
+  // Closed while typing: the keys go back to the host.
+  if (!x.windowGone) x.keyboard.Detach(x.lastEventTime);
   if (x.gc) XFreeGC(x.display, x.gc);
   for (Cursor* cursor : {&x.arrowCursor, &x.resizeCursor, &x.blankCursor})
     if (*cursor) XFreeCursor(x.display, std::exchange(*cursor, 0));
@@ -214,6 +219,7 @@ void IGraphicsLinux::OnFrameTick()
   // descriptor readable: the frame tick looks there too.
   ProcessEvents();
   OnTimer();
+  ReleaseUnneededKeyboard();
   PresentDirty();
   XFlush(mX->display);
 }
@@ -358,7 +364,15 @@ void IGraphicsLinux::OnWantsKeyboardFocus()
 {
   X11Window& x = *mX;
   if (!x.display || x.windowGone) return;
-  XSetInputFocus(x.display, x.window, RevertToParent, x.lastEventTime);
+  x.keyboard.Take(x.lastEventTime);
+}
+
+void IGraphicsLinux::ReleaseUnneededKeyboard()
+{
+  X11Window& x = *mX;
+  if (!x.display || x.windowGone) return;
+  // What needed the keys closed: the host's shortcuts work again.
+  if (x.keyboard.Holds() && !WantsKeyboard()) x.keyboard.GiveBack(x.lastEventTime);
 }
 
 void IGraphicsLinux::HandleEvent(const XEvent& event)
@@ -413,9 +427,15 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
   case X11Event::Kind::kDestroy:
     x.windowGone = true;
     break;
+  case X11Event::Kind::kFocusIn:
+  case X11Event::Kind::kFocusOut:
+  case X11Event::Kind::kClientMessage:
+    if (x.keyboard.Observe(event)) OnKeyboardFocusLost();
+    break;
   case X11Event::Kind::kNone:
     break;
   }
+  ReleaseUnneededKeyboard();
 }
 
 bool IGraphicsLinux::TakeDoubleClick(const X11Event& press)
@@ -449,9 +469,8 @@ void IGraphicsLinux::DispatchButtonPress(const X11Event& press)
     OnMouseDblClick(Units(press.x), Units(press.y), press.mod);
   else
     OnMouseDown(Units(press.x), Units(press.y), press.mod);
-  // Typing into an entry or a menu needs the keyboard.
-  if (IsPopupMenuShowing() || (GetTextEntryControl() && GetTextEntryControl()->IsEditing()))
-    OnWantsKeyboardFocus();
+  // A click on what takes the keys brings the keyboard back to it when it went elsewhere.
+  if (WantsKeyboard() && !x.keyboard.HasXFocus()) OnWantsKeyboardFocus();
 }
 
 void IGraphicsLinux::DispatchButtonRelease(const X11Event& release)

@@ -8,7 +8,9 @@
 // device pixels and reach IGraphics in editor units; a second press of the left button within
 // kDoubleClickTimeMs and kDoubleClickDistancePx is a double click; wheel buttons 4 to 7 are wheel
 // steps (up and right positive). Keys come from the window when it has the keyboard focus, which it
-// takes when a click lands while a text entry or menu is open, and from the host through the view.
+// takes while a text entry, menu or message box is open and gives back to the host when they have
+// closed (X11KeyboardFocus), and from the host through the view. An entry or menu that loses the
+// keyboard closes: the user went on in the host.
 //
 // Threads: the host's UI thread only.
 #include "platform/graphics/IGraphics.h"
@@ -56,6 +58,8 @@ private:
   void ProcessEvents();
   // Each event of the window is translated (X11EventTranslation), then dispatched.
   void HandleEvent(const union _XEvent& event);
+  // Gives the keyboard back once nothing needs it.
+  void ReleaseUnneededKeyboard();
   void DispatchButtonPress(const X11Event& press);
   void DispatchButtonRelease(const X11Event& release);
   void DispatchMotion(const X11Event& motion);

@@ -24,6 +24,12 @@ struct X11Event
     kKey,
     kConfigure,
     kDestroy,
+    // The keyboard focus came to the window or left it. Focus that only passes through while a
+    // client grabs the keyboard, and keys that reach the window merely because the pointer is
+    // in it, are not the window's focus: they are kNone.
+    kFocusIn,
+    kFocusOut,
+    kClientMessage, // messageType and data as sent (XEmbed talks this way)
   };
 
   Kind kind = Kind::kNone;
@@ -39,6 +45,11 @@ struct X11Event
   IMouseMod mod;                // shift, control and alt held; L and R name the event's own button
   bool pointerCrossing = false; // kEnter, kLeave: the pointer itself crossed (no grab involved)
   IKeyPress key;                // kKey
+  // The number of the last request of this connection that the server had handled when it made
+  // the event: what it reports is older than any later request.
+  unsigned long serial = 0;
+  unsigned long messageType = 0; // kClientMessage: the message's atom
+  long data[5] = {};             // kClientMessage: its five 32-bit items
 };
 
 X11Event TranslateEvent(const union _XEvent& event);
