@@ -15,6 +15,8 @@ packages=(
   libcairo2-dev libfontconfig-dev libx11-dev fonts-roboto fonts-dejavu-core
   # editor tests and snapshots: a private X server and synthetic input through it
   xvfb xauth libxtst-dev
+  # a window manager on that server, for the tests of keyboard focus as desktops give it
+  openbox
   # fuzzing (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
   # a real VST 3 host for the integration tests
