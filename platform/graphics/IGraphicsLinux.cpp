@@ -62,6 +62,7 @@ struct IGraphicsLinux::X11Window
   Cursor blankCursor = 0;
   Time lastEventTime = CurrentTime;
   X11KeyboardFocus keyboard;
+  bool dispatching = false; // an event of the window is being handled
 
   // Pointer, in device pixels relative to the window.
   int lastX = 0;
@@ -364,7 +365,12 @@ void IGraphicsLinux::OnWantsKeyboardFocus()
 {
   X11Window& x = *mX;
   if (!x.display || x.windowGone) return;
-  x.keyboard.Take(x.lastEventTime);
+  // Opened by the user's input this moment, or by itself (on a timer, or by a key the host
+  // handed over) as of the user's last input in the window.
+  if (x.dispatching)
+    x.keyboard.Take(x.lastEventTime);
+  else
+    x.keyboard.TakeAsOf(x.lastEventTime);
 }
 
 void IGraphicsLinux::ReleaseUnneededKeyboard()
@@ -385,6 +391,7 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
 {
   X11Window& x = *mX;
   if (event.time) x.lastEventTime = event.time;
+  const bool outer = !std::exchange(x.dispatching, true);
   switch (event.kind)
   {
   case X11Event::Kind::kExpose:
@@ -436,6 +443,7 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
     break;
   }
   ReleaseUnneededKeyboard();
+  if (outer) x.dispatching = false;
 }
 
 bool IGraphicsLinux::TakeDoubleClick(const X11Event& press)

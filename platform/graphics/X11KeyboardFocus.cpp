@@ -108,6 +108,17 @@ void X11KeyboardFocus::SendToEmbedder(long message, unsigned long time)
 
 void X11KeyboardFocus::Take(unsigned long triggerTime)
 {
+  TakeStamped(triggerTime, 0);
+}
+
+void X11KeyboardFocus::TakeAsOf(unsigned long lastEventTime)
+{
+  // Before any input in the window there is nothing the user did here to take it for.
+  if (lastEventTime != CurrentTime) TakeStamped(lastEventTime, lastEventTime);
+}
+
+void X11KeyboardFocus::TakeStamped(unsigned long triggerTime, unsigned long stamp)
+{
   if (!mDisplay) return;
   Window focus = None;
   int revert = 0;
@@ -125,7 +136,7 @@ void X11KeyboardFocus::Take(unsigned long triggerTime)
     if (!gone && theirs != 0 && ours != 0 && theirs != ours) return;
   }
   SendToEmbedder(kRequestFocus, triggerTime);
-  const unsigned long stamp = ServerTimeAfter(triggerTime);
+  if (stamp == 0) stamp = ServerTimeAfter(triggerTime);
   if (!mHolding) mReturnFocus = focus;
   mTakeSerial = NextRequest(mDisplay);
   mTaken = true;

@@ -34,8 +34,12 @@ public:
   void Detach(unsigned long eventTime);
 
   // Takes the keyboard for the window; triggerTime is the server time of the event that asked
-  // for it (0 when none).
+  // for it. Something that opens by itself (a message box when an answer arrives) takes it only as
+  // of the user's last event in the editor (lastEventTime): when the focus has moved on since,
+  // the server ignores the take, and nothing is stolen from where the user now types (before any
+  // input in the window, nothing is taken).
   void Take(unsigned long triggerTime);
+  void TakeAsOf(unsigned long lastEventTime);
   // Gives the focus back to where it was taken from, when the window still has it.
   void GiveBack(unsigned long eventTime);
   // Whether the window took the focus and has not given it back.
@@ -49,6 +53,8 @@ public:
   bool Observe(const X11Event& event);
 
 private:
+  // stamp: the time the focus change carries; 0 for a fresh one later than triggerTime.
+  void TakeStamped(unsigned long triggerTime, unsigned long stamp);
   // The server's time now, strictly later than after when it can be had within a short while.
   unsigned long ServerTimeAfter(unsigned long after);
   // The window's child of the root that contains window (0 when it cannot be found).

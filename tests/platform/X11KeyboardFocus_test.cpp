@@ -155,6 +155,25 @@ TEST_F(X11KeyboardFocusTest, NeverTakesTheKeyboardFromAnotherTopLevelWindow)
   EXPECT_FALSE(mFocus.Holds());
 }
 
+TEST_F(X11KeyboardFocusTest, WhatOpensByItselfTakesTheKeyboardOnlyWhenTheUserHasNotMovedOn)
+{
+  // A box that shows when an answer arrives: as of the user's last input in the editor.
+  mFocus.TakeAsOf(CurrentTime); // no input yet: nothing
+  EXPECT_EQ(FocusWindow(), mHostWindow);
+  const Time lastInput = ServerTime();
+  Time moved = ServerTime();
+  while (moved == lastInput)
+    moved = ServerTime();
+  XSetInputFocus(mHost, mHostWindow, RevertToParent, moved); // the user clicked in the host since
+  XSync(mHost, False);
+  mFocus.TakeAsOf(lastInput);
+  EXPECT_EQ(FocusWindow(), mHostWindow);
+  EXPECT_FALSE(mFocus.Holds());
+  mFocus.TakeAsOf(ServerTime());
+  EXPECT_EQ(FocusWindow(), mEditorWindow);
+  EXPECT_TRUE(mFocus.Holds());
+}
+
 TEST_F(X11KeyboardFocusTest, FocusEventsFromBeforeTheTakeAreOld)
 {
   // The editor had the focus, lost it to the host's window, and takes it again before it has
