@@ -61,6 +61,7 @@ struct IGraphicsLinux::X11Window
   Cursor resizeCursor = 0;
   Cursor blankCursor = 0;
   Time lastEventTime = CurrentTime;
+  Time lastInputTime = CurrentTime; // of the last press, release or key: the user's doing
   X11KeyboardFocus keyboard;
   bool dispatching = false; // an event of the window is being handled
 
@@ -370,7 +371,7 @@ void IGraphicsLinux::OnWantsKeyboardFocus()
   if (x.dispatching)
     x.keyboard.Take(x.lastEventTime);
   else
-    x.keyboard.TakeAsOf(x.lastEventTime);
+    x.keyboard.TakeAsOf(x.lastInputTime);
 }
 
 void IGraphicsLinux::ReleaseUnneededKeyboard()
@@ -391,6 +392,9 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
 {
   X11Window& x = *mX;
   if (event.time) x.lastEventTime = event.time;
+  const bool input = event.kind == X11Event::Kind::kButtonPress || event.kind == X11Event::Kind::kButtonRelease ||
+                     event.kind == X11Event::Kind::kKey;
+  if (input && event.time) x.lastInputTime = event.time;
   const bool outer = !std::exchange(x.dispatching, true);
   switch (event.kind)
   {

@@ -3,13 +3,18 @@
 // windows do, with Return, Escape and the space bar as the host's own shortcuts. A text entry
 // takes the keys every time it opens, even though the window manager and the host focus the
 // host's window for the same click; it gives them back when it closes; an entry or a menu closes
-// when the user goes on in the host. Keys the host hands over through the view reach an entry too.
+// when the user goes on in the host. A message box that arrives later takes the keys only when the
+// user has not gone on meanwhile. Keys the host hands over through the view reach an entry too.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/WindowManager.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,8 @@ using namespace bundleeditor;
 
 namespace
 {
+constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
+
 class BundleEditorKeyboard : public BundleEditorTest
 {
 protected:
@@ -25,6 +32,8 @@ protected:
     BundleEditorTest::SetUp();
     std::string error;
     ASSERT_TRUE(corveltest::EnsureWindowManager(&error)) << error;
+    // No check of its own at opening: the only boxes are those a test asks for.
+    S().Set(kOnlineUpdateCheck, 0.0);
     corvelhost::EditorOpenOptions options;
     options.toolkitFocus = true;
     S().Open(options);
@@ -32,6 +41,8 @@ protected:
   }
 
   std::vector<std::string> HostKeys() { return S().Editor().TakeHostKeys(); }
+  bool BoxShows() { return PixelAt(S().Snapshot(), {210, 200}) == kRaisedSurface; }
+  bool IdleUntilBoxShows() { return S().IdleUntil([&] { return BoxShows(); }, std::chrono::seconds(30)); }
 };
 
 std::string Joined(const std::vector<std::string>& items)
@@ -97,6 +108,39 @@ TEST_F(BundleEditorKeyboard, GoingOnInTheHostCancelsAnEntryAndClosesAMenu)
   EXPECT_EQ(DifferingPixels(quiet, S().Snapshot(), 0, 0, 420, 400), 0) << "the menu still shows";
   EXPECT_EQ(HostKeys(), std::vector<std::string>{"Return"});
   EXPECT_TRUE(S().TakeLines().empty());
+}
+
+TEST_F(BundleEditorKeyboard, ABoxThatArrivesLaterTakesTheKeysOnlyWhenTheUserHasNotGoneOn)
+{
+  // The answer to "Check for update ..." comes while the user is busy in the host: its box shows,
+  // and the keys stay with the host.
+  std::optional<corveltest::LoopbackHttpServer> slow(std::in_place);
+  slow->Stall();
+  corveltest::ScopedEnvironmentVariable service("CORVEL_UPDATE_URL", slow->Address());
+  S().ChooseFromPluginMenu(kMenuCheckForUpdate);
+  S().ClickHost();
+  S().Hover(kBarePanel); // passing over the editor is no input there
+  HostKeys();
+  slow.reset(); // the service goes away: "Service not available"
+  ASSERT_TRUE(IdleUntilBoxShows()) << "no box";
+  S().Key("Return");
+  EXPECT_EQ(HostKeys(), std::vector<std::string>{"Return"});
+  EXPECT_TRUE(BoxShows());
+  // It closes with a click on its OK, which gives the keys back.
+  S().Click({267, 231});
+  EXPECT_FALSE(BoxShows());
+  S().Key(" ");
+  EXPECT_EQ(HostKeys(), std::vector<std::string>{"space"});
+
+  // Asked for and waited for in the editor: the box takes the keys, and Return closes it.
+  corveltest::LoopbackHttpServer fast;
+  fast.Answer("2.3.13");
+  setenv("CORVEL_UPDATE_URL", fast.Address().c_str(), 1);
+  S().ChooseFromPluginMenu(kMenuCheckForUpdate);
+  ASSERT_TRUE(IdleUntilBoxShows()) << "no box";
+  S().Key("Return");
+  EXPECT_FALSE(BoxShows());
+  EXPECT_TRUE(HostKeys().empty());
 }
 
 TEST_F(BundleEditorKeyboard, KeysTheHostHandsOverReachAnEntryWhicheverWayItCodesThem)
