@@ -111,10 +111,9 @@ void X11KeyboardFocus::Take(unsigned long triggerTime)
   TakeStamped(triggerTime, 0);
 }
 
-void X11KeyboardFocus::TakeAsOf(unsigned long lastEventTime)
+void X11KeyboardFocus::TakeAsOf(unsigned long lastInputTime)
 {
-  // Before any input in the window there is nothing the user did here to take it for.
-  if (lastEventTime != CurrentTime) TakeStamped(lastEventTime, lastEventTime);
+  if (lastInputTime != CurrentTime) TakeStamped(lastInputTime, lastInputTime);
 }
 
 void X11KeyboardFocus::TakeStamped(unsigned long triggerTime, unsigned long stamp)

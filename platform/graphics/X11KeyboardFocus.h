@@ -35,11 +35,11 @@ public:
 
   // Takes the keyboard for the window; triggerTime is the server time of the event that asked
   // for it. Something that opens by itself (a message box when an answer arrives) takes it only as
-  // of the user's last event in the editor (lastEventTime): when the focus has moved on since,
-  // the server ignores the take, and nothing is stolen from where the user now types (before any
-  // input in the window, nothing is taken).
+  // of the user's last press or key in the editor (lastInputTime): when the focus has moved on
+  // since, the server ignores the take, and nothing is stolen from where the user now types
+  // (before any input in the window, nothing is taken).
   void Take(unsigned long triggerTime);
-  void TakeAsOf(unsigned long lastEventTime);
+  void TakeAsOf(unsigned long lastInputTime);
   // Gives the focus back to where it was taken from, when the window still has it.
   void GiveBack(unsigned long eventTime);
   // Whether the window took the focus and has not given it back.
