@@ -27,6 +27,7 @@ constexpr milliseconds kTickAllowance(100);
 // X windows are at most this wide and high (coordinates are 16-bit signed on the wire).
 constexpr int kMaxWindowSize = 32767;
 
+// XEmbed's start-up (the protocol's own numbers; its focus messages: EditorHostFocus.cpp).
 constexpr long kXEmbedEmbeddedNotify = 0;
 constexpr long kXEmbedProtocolVersion = 0;
 

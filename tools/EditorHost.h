@@ -2,9 +2,9 @@
 // The host side of a plug-in's editor, as a Linux DAW runs it: the view from createView("editor"),
 // a real top-level X11 window of the view's size on the host's own X connection, the frame lent to
 // the view (its queryInterface also yields the host's run loop), the XEmbed start-up with the view's
-// child window, resizing from either side, and input made by the X server (XTEST), read back as
-// pixels. Everything runs on the calling thread: the host pumps its run loop and its X connection
-// while it waits, as a DAW's UI loop would.
+// child window and XEmbed's keyboard focus, resizing from either side, and input made by the X
+// server (XTEST), read back as pixels. Everything runs on the calling thread: the host pumps its run
+// loop and its X connection while it waits, as a DAW's UI loop would.
 //
 // A test holds one of these beside a HostedPlugin (or a fake view): Open, act (Click, Drag, Key, ...),
 // Snapshot, Close, Open again. Actions take editor units at scale 1 and wait until the X server and
