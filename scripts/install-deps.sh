@@ -16,6 +16,8 @@ packages=(
   # editor tests and snapshots: a private X server, synthetic input through it and the cursor's
   # image read back
   xvfb xauth libxtst-dev libxfixes-dev
+  # a window manager on that server, for the tests of keyboard focus as desktops give it
+  openbox
   # fuzzing (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
   # a real VST 3 host for the integration tests

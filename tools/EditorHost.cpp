@@ -27,11 +27,8 @@ constexpr milliseconds kTickAllowance(100);
 // X windows are at most this wide and high (coordinates are 16-bit signed on the wire).
 constexpr int kMaxWindowSize = 32767;
 
-// XEmbed messages and flags (the protocol's own numbers).
+// XEmbed's start-up (the protocol's own numbers; its focus messages: EditorHostFocus.cpp).
 constexpr long kXEmbedEmbeddedNotify = 0;
-constexpr long kXEmbedWindowActivate = 1;
-constexpr long kXEmbedFocusIn = 4;
-constexpr long kXEmbedFocusCurrent = 0;
 constexpr long kXEmbedProtocolVersion = 0;
 
 bool IsWindowSize(int width, int height)
@@ -66,7 +63,10 @@ EditorHost::~EditorHost()
 {
   std::string ignored;
   Close(ignored);
-  if (mDisplay) XCloseDisplay(mDisplay);
+  if (!mDisplay) return;
+  for (unsigned long window : {mMainWindow, mWindowManagerProbe})
+    if (window) XDestroyWindow(mDisplay, window);
+  XCloseDisplay(mDisplay);
 }
 
 bool EditorHost::Open(vst3::IEditController* controller, std::string& error, const EditorOpenOptions& options)
@@ -114,6 +114,8 @@ bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const Edito
     return fail("the view does not support X11 windows (\"X11EmbedWindowID\")");
   if (options.contentScale > 0.0f) SetContentScale(options.contentScale);
   mMinWindowWidth = std::clamp(options.minWindowWidth, 0, kMaxWindowSize);
+  mToolkitFocus = options.toolkitFocus;
+  mWindowManagerState = -1; // looked at again: one may have started meanwhile
   // Hosts ask the size before any window exists and make their window that big.
   vst3::ViewRect size{};
   const vst3::tresult sized = mView->getSize(&size);
@@ -195,7 +197,8 @@ bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
   attributes.background_pixel = BlackPixel(mDisplay, screen);
   // Its own size, the child's arrival and departure, and keys that reach it while the pointer is
   // outside the child (they are passed on to the child, as XEmbed embedders do).
-  attributes.event_mask = StructureNotifyMask | SubstructureNotifyMask | KeyPressMask | KeyReleaseMask;
+  attributes.event_mask =
+      StructureNotifyMask | SubstructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
   // A host that keeps its window wider than the view decides the view's window's size itself, as
   // Ardour's XEmbed socket (GtkSocket) does: the view's own requests to map and configure its window
   // come to the host.
@@ -210,6 +213,7 @@ bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
   XSizeHints hints{};
   hints.flags = USPosition | PPosition;
   XSetWMNormalHints(mDisplay, mWindow, &hints);
+  if (mToolkitFocus) CreateFocusWindow();
   XMapWindow(mDisplay, mWindow);
   mWidth = width;
   mHeight = height;
@@ -220,7 +224,7 @@ bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
   }
   // The window takes the keyboard focus as a window manager would give it to an activated window.
   XErrorTrap trap(mDisplay);
-  XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+  XSetInputFocus(mDisplay, mToolkitFocus ? mFocusWindow : mWindow, RevertToParent, CurrentTime);
   return true;
 }
 
@@ -231,6 +235,9 @@ void EditorHost::DestroyHostWindow()
   XSync(mDisplay, False);
   HandleXEvents();
   mWindow = 0;
+  mFocusWindow = 0; // went with the window
+  mHostActive = false;
+  mViewFocused = false;
   mChild = 0;
   mChildXEmbedVersion = -1;
   mChildXEmbedFlags = -1;
@@ -245,7 +252,9 @@ bool EditorHost::FindChild()
   ::Window root = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) && count > 0) mChild = children[0];
+  if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count))
+    for (unsigned i = 0; i < count && !mChild; ++i)
+      if (children[i] != mFocusWindow) mChild = children[i];
   if (children) XFree(children);
   return mChild != 0;
 }
@@ -297,9 +306,11 @@ bool EditorHost::Embed(std::string& error)
                std::min(mChildXEmbedVersion, kXEmbedProtocolVersion));
     FitChild();
     XMapWindow(mDisplay, mChild);
-    SendXEmbed(kXEmbedWindowActivate, 0, 0, 0);
-    SendXEmbed(kXEmbedFocusIn, kXEmbedFocusCurrent, 0, 0);
   }
+  // As a toolkit gives the focus to the one widget that takes it when its window shows.
+  mViewFocused = true;
+  mHostActive = false;
+  UpdateHostActive();
   if (!PumpUntil([this] { return mChild != 0 && IsShown(mChild); }, kWaitTimeout))
   {
     error = "the view's window did not appear in the host's window";
@@ -308,14 +319,15 @@ bool EditorHost::Embed(std::string& error)
   return true;
 }
 
-void EditorHost::SendXEmbed(long message, long detail, long data1, long data2)
+void EditorHost::SendXEmbed(long message, long detail, long data1, long data2, unsigned long time)
 {
+  if (!mChild) return;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = mChild;
   event.xclient.message_type = XInternAtom(mDisplay, "_XEMBED", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[0] = static_cast<long>(time);
   event.xclient.data.l[1] = message;
   event.xclient.data.l[2] = detail;
   event.xclient.data.l[3] = data1;
@@ -485,16 +497,17 @@ int EditorHost::HandleXEvents()
       break;
     case KeyPress:
     case KeyRelease:
-      // Keys reach the host's window while the pointer is outside the child: an embedder passes
-      // them on to the embedded window.
-      if (event.xkey.window == mWindow && mChild)
-      {
-        XEvent forwarded = event;
-        forwarded.xkey.window = mChild;
-        forwarded.xkey.subwindow = 0;
-        XErrorTrap trap(mDisplay);
-        XSendEvent(mDisplay, mChild, False, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &forwarded);
-      }
+      HandleKey(event);
+      break;
+    case ClientMessage:
+      HandleClientMessage(event);
+      break;
+    case FocusIn:
+    case FocusOut:
+      UpdateHostActive();
+      break;
+    case PropertyNotify:
+      if (event.xproperty.window == mWindowManagerProbe) mWindowManagerAnswered = true;
       break;
     default:
       break;
@@ -503,22 +516,30 @@ int EditorHost::HandleXEvents()
   return handled;
 }
 
-template <class Done> bool EditorHost::PumpUntil(Done done, milliseconds timeout)
+bool EditorHost::PumpUntil(const std::function<bool()>& done, milliseconds timeout)
 {
   // The timeout bounds the waiting, not the plug-in's work in its callbacks.
   const HostApplication::WaitClock wait(mHost);
   for (;;)
   {
+    // A loop may serve the view and its own window in either order. With toolkitFocus the view
+    // goes first, as a toolkit's loop may serve its sources: what the host does in answer to the
+    // same input (the window manager's WM_TAKE_FOCUS for a click) then reaches the server after
+    // what the view did.
+    if (mToolkitFocus) mHost.PumpOnce();
     HandleXEvents();
     if (done()) return true;
     if (wait.Waited() >= timeout) return false;
-    mHost.PumpOnce();
+    if (!mToolkitFocus) mHost.PumpOnce();
     std::this_thread::sleep_for(milliseconds(1));
   }
 }
 
 bool EditorHost::SyncWithView(std::string& error)
 {
+  // The window manager sees input first when it holds the pointer for a click, and lets it on
+  // to the windows only once it has handled it.
+  if (!SyncWithWindowManager(error)) return false;
   std::string problem;
   if (corvelhost::SyncWithView(
           mDisplay, mHost, kWaitTimeout, [this] { return HandleXEvents(); }, &problem))

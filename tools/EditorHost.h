@@ -2,9 +2,9 @@
 // The host side of a plug-in's editor, as a Linux DAW runs it: the view from createView("editor"),
 // a real top-level X11 window of the view's size on the host's own X connection, the frame lent to
 // the view (its queryInterface also yields the host's run loop), the XEmbed start-up with the view's
-// child window, resizing from either side, and input made by the X server (XTEST), read back as
-// pixels. Everything runs on the calling thread: the host pumps its run loop and its X connection
-// while it waits, as a DAW's UI loop would.
+// child window and XEmbed's keyboard focus, resizing from either side, and input made by the X
+// server (XTEST), read back as pixels. Everything runs on the calling thread: the host pumps its run
+// loop and its X connection while it waits, as a DAW's UI loop would.
 //
 // A test holds one of these beside a HostedPlugin (or a fake view): Open, act (Click, Drag, Key, ...),
 // Snapshot, Close, Open again. Actions take editor units at scale 1 and wait until the X server and
@@ -17,10 +17,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 struct _XDisplay;
+union _XEvent;
 
 namespace corvelhost
 {
@@ -73,6 +75,13 @@ struct EditorOpenOptions
   // socket gives the embedded window the socket's size (the view's own size requests do not take
   // effect there). 0: the window has the view's size.
   int minWindowWidth = 0;
+  // How the host's window holds the keyboard. Off: the X focus is on the host's window itself,
+  // so keys go to the view's window while the pointer is over it, and keys that reach the host's
+  // window are passed on to the view's. On: as windows of GTK and Qt, which DAWs are built with:
+  // the focus sits in a hidden window of the host's (where the host puts it when the window
+  // manager asks with WM_TAKE_FOCUS), Return, Escape and the space bar are the host's shortcuts,
+  // and other keys are passed on to the view's window while the view has the host's focus.
+  bool toolkitFocus = false;
 };
 
 class EditorHost
@@ -178,6 +187,22 @@ public:
   // Types the text character by character, or presses the named key when the text is one of
   // Return, Escape, BackSpace, Tab, Delete, Up, Down, Left, Right, Home, End.
   bool Key(const std::string& text, std::string& error);
+  // A click in the host's main window, a top-level window of its own beside the editor's
+  // (made on first use), where a window manager gives it the keyboard.
+  bool ClickHost(std::string& error);
+
+  // Keyboard focus, XEmbed's way: the view asks the host for its focus (XEMBED_REQUEST_FOCUS);
+  // the host gives it and tells the view (XEMBED_FOCUS_IN) while its own window is active, and
+  // tells it when its window is activated or deactivated (XEMBED_WINDOW_ACTIVATE, _DEACTIVATE,
+  // with XEMBED_FOCUS_IN, _OUT while the view has its focus).
+  bool ViewHasHostFocus() const { return mViewFocused; }
+  int FocusRequests() const { return mFocusRequests; }
+  // Keys the host kept for itself since the last call (its shortcuts, keys typed in its main
+  // window, keys that found no view to go to), by key symbol name: "Return", "space", "a".
+  std::vector<std::string> TakeHostKeys();
+  // Whether a window manager runs on the display (then every action also waits until the window
+  // manager has handled its input).
+  bool WindowManagerRuns();
 
   // The window's pixels as shown (the view's child included).
   bool Snapshot(WindowImage& image, std::string& error);
@@ -208,7 +233,7 @@ private:
   bool FindChild();
   bool IsShown(unsigned long window);
   bool Embed(std::string& error);
-  void SendXEmbed(long message, long detail, long data1, long data2);
+  void SendXEmbed(long message, long detail, long data1, long data2, unsigned long time = 0);
   void ResizeWindow(int width, int height);
   // The view's window fills the host's (with a minimum width, as Ardour's socket does).
   void FitChild();
@@ -216,7 +241,17 @@ private:
   void ReportSize();
   // Handles the host's own X events; returns how many there were.
   int HandleXEvents();
-  template <class Done> bool PumpUntil(Done done, std::chrono::milliseconds timeout);
+  void HandleKey(const union _XEvent& event);
+  void HandleClientMessage(const union _XEvent& event);
+  // The host's window is active while the X focus is on it or on its focus window.
+  void UpdateHostActive();
+  void SetHostActive(bool active);
+  bool EnsureMainWindow(std::string& error);
+  void CreateFocusWindow();
+  // Waits until the window manager has handled everything the host sent before (a request it
+  // answers, as it reads its events in order); true at once without a window manager.
+  bool SyncWithWindowManager(std::string& error);
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   // The server has handled every request sent and the view has read what came of it.
   bool SyncWithView(std::string& error);
 
@@ -252,6 +287,17 @@ private:
   // here.
   int mDeviceX = 0;
   int mDeviceY = 0;
+
+  bool mToolkitFocus = false;
+  unsigned long mFocusWindow = 0; // the hidden window that keeps the keyboard (toolkitFocus)
+  unsigned long mMainWindow = 0;
+  unsigned long mWindowManagerProbe = 0; // an unmapped window the window manager answers about
+  int mWindowManagerState = -1;          // -1 not looked yet, 0 none, 1 runs
+  bool mWindowManagerAnswered = false;
+  bool mHostActive = false;
+  bool mViewFocused = false;
+  int mFocusRequests = 0;
+  std::vector<std::string> mHostKeys;
 };
 
 } // namespace corvelhost

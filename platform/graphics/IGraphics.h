@@ -274,6 +274,12 @@ public:
   bool IsMouseCaptured() const { return mMouseCapture != nullptr; }
   // True when something in the editor used the key.
   bool OnKeyDown(const IKeyPress& key);
+  // Whether something open takes the keys: a text entry, a menu or a message box.
+  bool WantsKeyboard() const { return ModalOverlay() != nullptr; }
+  // The editor no longer receives keys (the user went on in the host): a text entry is cancelled,
+  // as nothing the user did not confirm is sent; a menu is dismissed; a message box stays until
+  // it is read.
+  void OnKeyboardFocusLost();
   // The platform's frame tick: timed work (a message box that waited, the tooltip delay).
   void OnTimer();
   // The clock the tooltip delay runs on, in milliseconds (tests replace it).

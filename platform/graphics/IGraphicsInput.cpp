@@ -263,6 +263,12 @@ bool IGraphics::OnKeyDown(const IKeyPress& key)
   return false;
 }
 
+void IGraphics::OnKeyboardFocusLost()
+{
+  if (mTextEntryControl) mTextEntryControl->Cancel();
+  if (mPopupMenuControl && mPopupMenuControl->GetExpanded()) mPopupMenuControl->Dismiss();
+}
+
 void IGraphics::ContinueResizeGesture(float x, float y)
 {
   const float s = GetTotalScale();

@@ -6,6 +6,7 @@
 #include "platform/graphics/OverlayStyle.h"
 #include "platform/graphics/X11ErrorTrap.h"
 #include "platform/graphics/X11EventTranslation.h"
+#include "platform/graphics/X11KeyboardFocus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,7 +35,7 @@ constexpr int kMinEdgeMarginPx = 16;
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                            StructureNotifyMask | FocusChangeMask;
+                            StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
 // The back buffer holds 32-bit pixels with red, green and blue in bits 16..23, 8..15 and 0..7: a
 // 24-bit TrueColor visual whose pixels the server keeps in 32 bits takes them as they are.
@@ -82,6 +83,9 @@ struct IGraphicsLinux::X11Window
   Cursor resizeCursor = 0;
   Cursor blankCursor = 0;
   Time lastEventTime = CurrentTime;
+  Time lastInputTime = CurrentTime; // of the last press, release or key: the user's doing
+  X11KeyboardFocus keyboard;
+  bool dispatching = false; // an event of the window is being handled
 
   // Pointer, in device pixels relative to the window, and the same point on the screen.
   int lastX = 0;
@@ -213,6 +217,7 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   x.blankCursor = XCreatePixmapCursor(display, blank, blank, &black, &black, 0, 0);
   XFreePixmap(display, blank);
   XDefineCursor(display, window, x.arrowCursor);
+  x.keyboard.Attach(display, window, parentWindow);
   SetAllControlsDirty();
   XFlush(display);
   return true;
@@ -226,6 +231,8 @@ void IGraphicsLinux::CloseWindow()
   // pointer is left where it is: the editor it would go back to is going.
   x.locked = false;
   ReleaseMouseCapture();
+  // Closed while typing: the keys go back to the host.
+  if (!x.windowGone) x.keyboard.Detach(x.lastEventTime);
   if (x.gc) XFreeGC(x.display, x.gc);
   for (Cursor* cursor : {&x.arrowCursor, &x.resizeCursor, &x.blankCursor})
     if (*cursor) XFreeCursor(x.display, std::exchange(*cursor, 0));
@@ -267,6 +274,7 @@ void IGraphicsLinux::OnFrameTick()
   CheckHeldPress();
   if (!mX->display) return;
   OnTimer();
+  ReleaseUnneededKeyboard();
   PresentDirty();
   if (mX->outsideDirty) PaintOutsideEditor(nullptr);
   XFlush(mX->display);
@@ -505,7 +513,20 @@ void IGraphicsLinux::OnWantsKeyboardFocus()
 {
   X11Window& x = *mX;
   if (!x.display || x.windowGone) return;
-  XSetInputFocus(x.display, x.window, RevertToParent, x.lastEventTime);
+  // Opened by the user's input this moment, or by itself (on a timer, or by a key the host
+  // handed over) as of the user's last input in the window.
+  if (x.dispatching)
+    x.keyboard.Take(x.lastEventTime);
+  else
+    x.keyboard.TakeAsOf(x.lastInputTime);
+}
+
+void IGraphicsLinux::ReleaseUnneededKeyboard()
+{
+  X11Window& x = *mX;
+  if (!x.display || x.windowGone) return;
+  // What needed the keys closed: the host's shortcuts work again.
+  if (x.keyboard.Holds() && !WantsKeyboard()) x.keyboard.GiveBack(x.lastEventTime);
 }
 
 void IGraphicsLinux::HandleEvent(const XEvent& event)
@@ -518,6 +539,10 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
 {
   X11Window& x = *mX;
   if (event.time) x.lastEventTime = event.time;
+  const bool input = event.kind == X11Event::Kind::kButtonPress || event.kind == X11Event::Kind::kButtonRelease ||
+                     event.kind == X11Event::Kind::kKey;
+  if (input && event.time) x.lastInputTime = event.time;
+  const bool outer = !std::exchange(x.dispatching, true);
   switch (event.kind)
   {
   case X11Event::Kind::kExpose:
@@ -570,9 +595,16 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
   case X11Event::Kind::kDestroy:
     x.windowGone = true;
     break;
+  case X11Event::Kind::kFocusIn:
+  case X11Event::Kind::kFocusOut:
+  case X11Event::Kind::kClientMessage:
+    if (x.keyboard.Observe(event)) OnKeyboardFocusLost();
+    break;
   case X11Event::Kind::kNone:
     break;
   }
+  ReleaseUnneededKeyboard();
+  if (outer) x.dispatching = false;
 }
 
 bool IGraphicsLinux::TakeDoubleClick(const X11Event& press)
@@ -605,9 +637,8 @@ void IGraphicsLinux::DispatchButtonPress(const X11Event& press)
     OnMouseDblClick(Units(press.x), Units(press.y), press.mod);
   else
     OnMouseDown(Units(press.x), Units(press.y), press.mod);
-  // Typing into an entry or a menu needs the keyboard.
-  if (IsPopupMenuShowing() || (GetTextEntryControl() && GetTextEntryControl()->IsEditing()))
-    OnWantsKeyboardFocus();
+  // A click on what takes the keys brings the keyboard back to it when it went elsewhere.
+  if (WantsKeyboard() && !x.keyboard.HasXFocus()) OnWantsKeyboardFocus();
 }
 
 void IGraphicsLinux::DispatchButtonRelease(const X11Event& release)

@@ -11,8 +11,9 @@
 // wheel steps (up and right positive). A drag follows the pointer's own path, alike from a mouse
 // and from a device that reports positions; a press whose release goes elsewhere (the window
 // hidden, the button released over another window) ends at the next frame tick. Keys come from the
-// window when it has the keyboard focus, which it takes when a click lands while a text entry or
-// menu is open, and from the host through the view.
+// window when it has the keyboard focus, which it takes while a text entry, menu or message box is
+// open and gives back to the host when they have closed (X11KeyboardFocus), and from the host
+// through the view. An entry or menu that loses the keyboard closes: the user went on in the host.
 //
 // Threads: the host's UI thread only.
 #include "platform/graphics/IGraphics.h"
@@ -61,6 +62,8 @@ private:
   void ProcessEvents();
   // Each event of the window is translated (X11EventTranslation), then dispatched.
   void HandleEvent(const union _XEvent& event);
+  // Gives the keyboard back once nothing needs it.
+  void ReleaseUnneededKeyboard();
   void DispatchButtonPress(const X11Event& press);
   void DispatchButtonRelease(const X11Event& release);
   void DispatchMotion(const X11Event& motion);

@@ -80,7 +80,31 @@ X11Event TranslateKey(const XKeyEvent& k)
   return out;
 }
 
-X11Event TranslateKind(const XEvent& event)
+X11Event TranslateFocus(const XFocusChangeEvent& f)
+{
+  X11Event out;
+  // A grab lends the keyboard for its duration only; the pointer's details say where keys go
+  // while the focus is on an ancestor or the root, not that the window has the focus.
+  if (f.mode != NotifyNormal && f.mode != NotifyWhileGrabbed) return out;
+  switch (f.detail)
+  {
+  case NotifyAncestor:
+  case NotifyVirtual:
+  case NotifyNonlinear:
+  case NotifyNonlinearVirtual:
+    out.kind = f.type == FocusIn ? X11Event::Kind::kFocusIn : X11Event::Kind::kFocusOut;
+    break;
+  case NotifyInferior:
+    // Into the window from a child of its own, or out of it into such a child: it keeps it.
+    if (f.type == FocusIn) out.kind = X11Event::Kind::kFocusIn;
+    break;
+  default:
+    break;
+  }
+  return out;
+}
+
+X11Event TranslateEventKind(const XEvent& event)
 {
   switch (event.type)
   {
@@ -126,6 +150,19 @@ X11Event TranslateKind(const XEvent& event)
     out.kind = X11Event::Kind::kDestroy;
     return out;
   }
+  case FocusIn:
+  case FocusOut:
+    return TranslateFocus(event.xfocus);
+  case ClientMessage:
+  {
+    X11Event out;
+    out.kind = X11Event::Kind::kClientMessage;
+    out.messageType = event.xclient.message_type;
+    if (event.xclient.format == 32)
+      for (int i = 0; i < 5; ++i)
+        out.data[i] = event.xclient.data.l[i];
+    return out;
+  }
   default:
     return X11Event();
   }
@@ -134,7 +171,7 @@ X11Event TranslateKind(const XEvent& event)
 
 X11Event TranslateEvent(const XEvent& event)
 {
-  X11Event out = TranslateKind(event);
+  X11Event out = TranslateEventKind(event);
   out.serial = event.xany.serial;
   return out;
 }

@@ -28,6 +28,12 @@ struct X11Event
     // Not an event of the server: the pointer's state as the window's frame tick asked for it
     // (XQueryPointer) and whether the window could still be seen (its map state).
     kPointerState,
+    // The keyboard focus came to the window or left it. Focus that only passes through while a
+    // client grabs the keyboard, and keys that reach the window merely because the pointer is
+    // in it, are not the window's focus: they are kNone.
+    kFocusIn,
+    kFocusOut,
+    kClientMessage, // messageType and data as sent (XEmbed talks this way)
   };
 
   Kind kind = Kind::kNone;
@@ -47,6 +53,8 @@ struct X11Event
   IMouseMod mod;                // shift, control and alt held; L and R name the event's own button
   bool pointerCrossing = false; // kEnter, kLeave: the pointer itself crossed (no grab involved)
   IKeyPress key;                // kKey
+  unsigned long messageType = 0; // kClientMessage: the message's atom
+  long data[5] = {};             // kClientMessage: its five 32-bit items
 };
 
 X11Event TranslateEvent(const union _XEvent& event);

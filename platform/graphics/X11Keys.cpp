@@ -150,6 +150,28 @@ IKeyPress FromHostKey(char16_t key, int16_t keyCode, int16_t modifiers)
     vk = kVKDelete;
     break;
   default:
+    // Hosts that give no key code send the control characters themselves.
+    switch (key)
+    {
+    case u'\b':
+      vk = kVKBack;
+      break;
+    case u'\t':
+      vk = kVKTab;
+      break;
+    case u'\r':
+    case u'\n':
+      vk = kVKReturn;
+      break;
+    case 0x1B:
+      vk = kVKEscape;
+      break;
+    case 0x7F:
+      vk = kVKDelete;
+      break;
+    default:
+      break;
+    }
     break;
   }
   char text[8] = {};

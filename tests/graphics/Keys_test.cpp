@@ -22,7 +22,7 @@ TEST(Keys, HostKeyCodesBecomeTheEditorsKeys)
   };
   // The host's codes: 1 back, 2 tab, 4 return, 6 escape, 7 space, 9 end, 10 home, 11..14 arrows
   // (left, up, right, down), 15 page up, 16 page down, 19 enter, 22 delete; modifiers 1 shift,
-  // 2 alt, 4 command, 8 control.
+  // 2 alt, 4 command, 8 control. Hosts that give no code send the key's character alone.
   const std::vector<Case> cases = {
       {0, 1, 0, kVKBack, "", false, false, false},
       {0, 2, 0, kVKTab, "", false, false, false},
@@ -46,6 +46,13 @@ TEST(Keys, HostKeyCodesBecomeTheEditorsKeys)
       {u'x', 0, 2, kVKNone, "x", false, false, true},
       {u'\u00e9', 0, 0, kVKNone, "\xc3\xa9", false, false, false},
       {0x1F, 0, 0, kVKNone, "", false, false, false},
+      // Without a key code, the control characters name their keys.
+      {u'\r', 0, 0, kVKReturn, "", false, false, false},
+      {u'\n', 0, 0, kVKReturn, "", false, false, false},
+      {0x1B, 0, 0, kVKEscape, "", false, false, false},
+      {u'\b', 0, 0, kVKBack, "", false, false, false},
+      {u'\t', 0, 1, kVKTab, "", true, false, false},
+      {0x7F, 0, 0, kVKDelete, "", false, false, false},
   };
   for (const Case& c : cases)
   {

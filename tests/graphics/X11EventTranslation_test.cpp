@@ -160,3 +160,64 @@ TEST(X11EventTranslation, CrossingsExposuresAndTheWindowsOwnEvents)
 }
 
 } // namespace
+
+namespace
+{
+XEvent FocusEvent(int type, int mode, int detail)
+{
+  XEvent event{};
+  event.xfocus.type = type;
+  event.xfocus.mode = mode;
+  event.xfocus.detail = detail;
+  event.xfocus.serial = 77;
+  return event;
+}
+} // namespace
+
+TEST(X11EventTranslation, TheWindowsOwnFocusOnly)
+{
+  using Kind = X11Event::Kind;
+  struct Case
+  {
+    int type, mode, detail;
+    Kind kind;
+  };
+  const Case cases[] = {
+      // The focus moves to the window or away from it.
+      {FocusIn, NotifyNormal, NotifyAncestor, Kind::kFocusIn},
+      {FocusIn, NotifyNormal, NotifyNonlinear, Kind::kFocusIn},
+      {FocusIn, NotifyWhileGrabbed, NotifyNonlinear, Kind::kFocusIn},
+      {FocusOut, NotifyNormal, NotifyAncestor, Kind::kFocusOut},
+      {FocusOut, NotifyNormal, NotifyNonlinear, Kind::kFocusOut},
+      {FocusOut, NotifyNormal, NotifyNonlinearVirtual, Kind::kFocusOut},
+      // Into a child of the window's own: it keeps the keyboard.
+      {FocusIn, NotifyNormal, NotifyInferior, Kind::kFocusIn},
+      {FocusOut, NotifyNormal, NotifyInferior, Kind::kNone},
+      // Keys that come only because the pointer is in the window, and grabs that lend the keyboard
+      // for a while, are not the window's focus.
+      {FocusIn, NotifyNormal, NotifyPointer, Kind::kNone},
+      {FocusOut, NotifyNormal, NotifyPointer, Kind::kNone},
+      {FocusIn, NotifyNormal, NotifyPointerRoot, Kind::kNone},
+      {FocusOut, NotifyGrab, NotifyNonlinear, Kind::kNone},
+      {FocusIn, NotifyUngrab, NotifyNonlinear, Kind::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TranslateEvent(FocusEvent(c.type, c.mode, c.detail)).kind, c.kind)
+        << (c.type == FocusIn ? "in" : "out") << " mode " << c.mode << " detail " << c.detail;
+  EXPECT_EQ(TranslateEvent(FocusEvent(FocusOut, NotifyNormal, NotifyAncestor)).serial, 77u);
+
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.serial = 12;
+  message.xclient.message_type = 345;
+  message.xclient.format = 32;
+  for (int i = 0; i < 5; ++i)
+    message.xclient.data.l[i] = 100 + i;
+  const X11Event translated = TranslateEvent(message);
+  EXPECT_EQ(translated.kind, Kind::kClientMessage);
+  EXPECT_EQ(translated.messageType, 345u);
+  EXPECT_EQ((std::array<long, 5>{translated.data[0], translated.data[1], translated.data[2], translated.data[3],
+                                 translated.data[4]}),
+            (std::array<long, 5>{100, 101, 102, 103, 104}));
+  EXPECT_EQ(translated.serial, 12u);
+}

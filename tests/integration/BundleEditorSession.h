@@ -89,10 +89,10 @@ public:
     return Controller()->normalizedParamToPlain(id, Controller()->getParamNormalized(id));
   }
 
-  void Open()
+  void Open(const corvelhost::EditorOpenOptions& options = {})
   {
     std::string error;
-    ASSERT_TRUE(mEditor->Open(Controller(), error)) << error;
+    ASSERT_TRUE(mEditor->Open(Controller(), error, options)) << error;
   }
   void Close()
   {
@@ -143,6 +143,12 @@ public:
   {
     std::string error;
     ASSERT_TRUE(mEditor->Key(text, error)) << error;
+  }
+  // A click in the host's own main window, beside the editor.
+  void ClickHost()
+  {
+    std::string error;
+    ASSERT_TRUE(mEditor->ClickHost(error)) << error;
   }
   // Ticks of the plug-in's timers, counted: the idle timer ticks every 20 ms when it can.
   void Idle(int ticks)

@@ -366,6 +366,55 @@ TEST_F(EditorHostTest, KeysReachTheViewWhileThePointerIsOutsideTheWindow)
   EXPECT_TRUE(keys[0].synthetic); // passed on by the embedder
 }
 
+TEST_F(EditorHostTest, AsAToolkitWindowTheHostKeepsItsShortcutsAndTellsTheViewOfItsFocus)
+{
+  FakePlugView& view = NewView();
+  view.addRef();
+  std::string error;
+  corvelhost::EditorOpenOptions options;
+  options.toolkitFocus = true;
+  ASSERT_TRUE(mEditor.OpenView(&view, error, options)) << error;
+  // Embedded, the host's window active, the view given the host's focus as the one widget.
+  EXPECT_EQ(view.xembedMessages, (std::vector<long>{0, 1 /*WINDOW_ACTIVATE*/, 4 /*FOCUS_IN*/}));
+
+  // The keyboard is in the host's hidden focus window, wherever the pointer is: Return is the
+  // host's, other keys it passes on.
+  ASSERT_TRUE(mEditor.Hover(100, 100, kNoModifier, error)) << error;
+  ASSERT_TRUE(mEditor.Key("a", error)) << error;
+  ASSERT_TRUE(mEditor.Key("Return", error)) << error;
+  std::vector<KeySym> passedOn;
+  for (const FakePlugView::Event& key : view.EventsOfType(KeyPress))
+  {
+    passedOn.push_back(key.key);
+    EXPECT_TRUE(key.synthetic);
+  }
+  EXPECT_EQ(passedOn, std::vector<KeySym>{XK_a});
+  EXPECT_EQ(mEditor.TakeHostKeys(), std::vector<std::string>{"Return"});
+
+  // The view takes the X focus: the host's window is no longer active and the view hears it.
+  view.xembedMessages.clear();
+  view.TakeXFocus();
+  ASSERT_TRUE(mEditor.Settle(error)) << error;
+  EXPECT_EQ(view.xembedMessages, (std::vector<long>{2 /*WINDOW_DEACTIVATE*/, 5 /*FOCUS_OUT*/}));
+  ASSERT_TRUE(mEditor.Key("Return", error)) << error;
+  EXPECT_TRUE(mEditor.TakeHostKeys().empty());
+  ASSERT_FALSE(view.EventsOfType(KeyPress).empty());
+  EXPECT_EQ(view.EventsOfType(KeyPress).back().key, static_cast<KeySym>(XK_Return));
+  EXPECT_FALSE(view.EventsOfType(KeyPress).back().synthetic);
+
+  // Back on the host's window: active again, and the view still has the host's focus.
+  XSetInputFocus(mProbe, mEditor.WindowId(), RevertToParent, CurrentTime);
+  XSync(mProbe, False);
+  ASSERT_TRUE(mEditor.Settle(error)) << error;
+  EXPECT_EQ(view.xembedMessages, (std::vector<long>{2, 5, 1, 4}));
+  // Asking for the focus it has changes nothing and gets no answer.
+  view.SendToEmbedder(3 /*REQUEST_FOCUS*/);
+  ASSERT_TRUE(mEditor.Settle(error)) << error;
+  EXPECT_EQ(mEditor.FocusRequests(), 1);
+  EXPECT_TRUE(mEditor.ViewHasHostFocus());
+  EXPECT_EQ(view.xembedMessages.size(), 4u);
+}
+
 TEST_F(EditorHostTest, RefusesActionsItCannotDoAndDoesNothingOfThem)
 {
   struct Case

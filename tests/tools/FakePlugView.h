@@ -85,6 +85,25 @@ public:
     return found;
   }
 
+  // Puts the X focus on the view's window, as a view does while it needs the keys.
+  void TakeXFocus()
+  {
+    XSetInputFocus(mDisplay, mChild, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+  }
+  // An XEmbed message to the embedder (XEMBED_REQUEST_FOCUS is 3).
+  void SendToEmbedder(long message)
+  {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(embedderWindow);
+    event.xclient.message_type = XInternAtom(mDisplay, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[1] = message;
+    XSendEvent(mDisplay, static_cast<Window>(embedderWindow), False, NoEventMask, &event);
+    XSync(mDisplay, False);
+  }
+
   // Asks the host for a new size, as a view does when its content is rescaled from inside.
   vst3::tresult RequestResize(int width, int height)
   {

@@ -1,0 +1,259 @@
+#include "platform/graphics/X11KeyboardFocus.h"
+
+#include "platform/graphics/X11ErrorTrap.h"
+#include "platform/graphics/X11EventTranslation.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+
+namespace
+{
+// XEmbed messages (the protocol's numbers).
+constexpr long kEmbeddedNotify = 0;
+constexpr long kRequestFocus = 3;
+constexpr long kFocusIn = 4;
+constexpr long kFocusOut = 5;
+
+// Server times are 32-bit milliseconds that wrap: a is later than b when a - b is a positive
+// signed 32-bit number.
+bool IsLater(unsigned long a, unsigned long b)
+{
+  return static_cast<int32_t>(static_cast<uint32_t>(a - b)) > 0;
+}
+
+// Round trips spent waiting for the server's clock to pass the triggering event's millisecond;
+// a few suffice, as each takes a fraction of one.
+constexpr int kTimeStampTries = 200;
+
+struct StampMatch
+{
+  Window window;
+  Atom atom;
+};
+
+Bool IsStamp(Display*, XEvent* event, XPointer arg)
+{
+  const StampMatch& match = *reinterpret_cast<const StampMatch*>(arg);
+  return event->type == PropertyNotify && event->xproperty.window == match.window &&
+         event->xproperty.atom == match.atom;
+}
+} // namespace
+
+void X11KeyboardFocus::Attach(Display* display, unsigned long window, unsigned long parent)
+{
+  *this = X11KeyboardFocus();
+  mDisplay = display;
+  mWindow = window;
+  mParent = parent;
+  mXEmbedAtom = XInternAtom(display, "_XEMBED", False);
+  mTimeAtom = XInternAtom(display, "_CORVEL_TIME_STAMP", False);
+}
+
+void X11KeyboardFocus::Detach(unsigned long eventTime)
+{
+  if (mDisplay) GiveBack(eventTime);
+  *this = X11KeyboardFocus();
+}
+
+unsigned long X11KeyboardFocus::ServerTimeAfter(unsigned long after)
+{
+  StampMatch match{mWindow, mTimeAtom};
+  for (int i = 0; i < kTimeStampTries; ++i)
+  {
+    // Appending nothing changes nothing but makes the server report the property "changed", with
+    // its time.
+    XChangeProperty(mDisplay, mWindow, mTimeAtom, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    XSync(mDisplay, False);
+    unsigned long now = 0;
+    XEvent event;
+    while (XCheckIfEvent(mDisplay, &event, IsStamp, reinterpret_cast<XPointer>(&match)))
+      now = event.xproperty.time;
+    if (now != 0 && (after == 0 || IsLater(now, after))) return now;
+  }
+  // The server's clock stands still: its time when it handles the request.
+  return CurrentTime;
+}
+
+unsigned long X11KeyboardFocus::TopLevelOf(unsigned long window)
+{
+  Window current = window;
+  for (;;)
+  {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    const Status ok = XQueryTree(mDisplay, current, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    if (!ok || parent == 0) return 0;
+    if (parent == root) return current;
+    current = parent;
+  }
+}
+
+void X11KeyboardFocus::SendToEmbedder(long message, unsigned long time)
+{
+  if (!mEmbedder) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = mEmbedder;
+  event.xclient.message_type = mXEmbedAtom;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(time);
+  event.xclient.data.l[1] = message;
+  XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &event);
+}
+
+void X11KeyboardFocus::Take(unsigned long triggerTime)
+{
+  TakeStamped(triggerTime, 0);
+}
+
+void X11KeyboardFocus::TakeAsOf(unsigned long lastInputTime)
+{
+  if (lastInputTime != CurrentTime) TakeStamped(lastInputTime, lastInputTime);
+}
+
+void X11KeyboardFocus::TakeStamped(unsigned long triggerTime, unsigned long stamp)
+{
+  if (!mDisplay) return;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  if (focus == mWindow)
+  {
+    mXFocus = true;
+    return;
+  }
+  if (focus != None && focus != PointerRoot)
+  {
+    const unsigned long theirs = TopLevelOf(focus);
+    const unsigned long ours = TopLevelOf(mWindow);
+    const bool gone = X11ErrorTrap::TakeErrorCount(mDisplay) > 0; // a window went away meanwhile
+    if (!gone && theirs != 0 && ours != 0 && theirs != ours) return;
+  }
+  SendToEmbedder(kRequestFocus, triggerTime);
+  if (stamp == 0) stamp = ServerTimeAfter(triggerTime);
+  if (!mHolding) mReturnFocus = focus;
+  mTakeSerial = NextRequest(mDisplay);
+  mTaken = true;
+  XSetInputFocus(mDisplay, mWindow, RevertToParent, stamp);
+  // Answered after the request above: the focus as it is now, with any error of that request in.
+  XGetInputFocus(mDisplay, &focus, &revert);
+  X11ErrorTrap::TakeErrorCount(mDisplay);
+  mXFocus = focus == mWindow;
+  mHolding = mXFocus;
+  mTakeTime = stamp == CurrentTime ? triggerTime : stamp;
+}
+
+void X11KeyboardFocus::GiveBack(unsigned long eventTime)
+{
+  if (!mDisplay || !mHolding) return;
+  mHolding = false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  if (focus != mWindow) return; // it went elsewhere meanwhile: that stays
+  // Not older than the take, or the server would ignore it.
+  const unsigned long stamp = IsLater(mTakeTime, eventTime) ? mTakeTime : eventTime;
+  const Window target = mReturnFocus == None ? mParent : mReturnFocus;
+  XSetInputFocus(mDisplay, target, RevertToParent, stamp);
+  XSync(mDisplay, False);
+  // The window that had the focus is gone: the host's window takes it.
+  if (X11ErrorTrap::TakeErrorCount(mDisplay) > 0 && target != mParent)
+  {
+    XSetInputFocus(mDisplay, mParent, RevertToParent, stamp);
+    XSync(mDisplay, False);
+    X11ErrorTrap::TakeErrorCount(mDisplay);
+    return;
+  }
+  // The focus came from the host's top-level window itself: the window manager had just focused
+  // it for the click that opened the entry and asked the host's toolkit to take the focus
+  // (WM_TAKE_FOCUS), and the toolkit's answer, stamped with that click's time, lost to the take.
+  // On an ancestor the focus would send keys to whatever window is under the pointer (the
+  // editor's, most likely): the toolkit is asked again, and puts the focus where it keeps it.
+  if (IsAncestor(target)) AskToTakeFocus(target, stamp);
+}
+
+bool X11KeyboardFocus::IsAncestor(unsigned long window)
+{
+  Window current = mWindow;
+  for (;;)
+  {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    const Status ok = XQueryTree(mDisplay, current, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    if (!ok || parent == 0 || parent == root) return false;
+    if (parent == window) return true;
+    current = parent;
+  }
+}
+
+void X11KeyboardFocus::AskToTakeFocus(unsigned long window, unsigned long time)
+{
+  const Atom protocolsAtom = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+  const Atom takeFocus = XInternAtom(mDisplay, "WM_TAKE_FOCUS", False);
+  Atom* protocols = nullptr;
+  int count = 0;
+  bool takesFocus = false;
+  if (XGetWMProtocols(mDisplay, window, &protocols, &count))
+    for (int i = 0; i < count; ++i)
+      takesFocus = takesFocus || protocols[i] == takeFocus;
+  if (protocols) XFree(protocols);
+  if (!takesFocus) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocolsAtom;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(takeFocus);
+  event.xclient.data.l[1] = static_cast<long>(time);
+  XSendEvent(mDisplay, window, False, NoEventMask, &event);
+  XFlush(mDisplay);
+}
+
+bool X11KeyboardFocus::IsOlderThanTake(const X11Event& event) const
+{
+  return mTaken && static_cast<long>(event.serial - mTakeSerial) < 0;
+}
+
+bool X11KeyboardFocus::Observe(const X11Event& event)
+{
+  const bool had = HasKeyboard();
+  const bool stale = IsOlderThanTake(event);
+  switch (event.kind)
+  {
+  case X11Event::Kind::kFocusIn:
+    if (!stale) mXFocus = true;
+    break;
+  case X11Event::Kind::kFocusOut:
+    if (stale) break;
+    mXFocus = false;
+    mHolding = false; // nothing to give back
+    break;
+  case X11Event::Kind::kClientMessage:
+    if (event.messageType != mXEmbedAtom) return false;
+    switch (event.data[1])
+    {
+    case kEmbeddedNotify:
+      mEmbedder = static_cast<unsigned long>(event.data[3]);
+      break;
+    case kFocusIn:
+      mEmbedFocus = true;
+      break;
+    case kFocusOut:
+      mEmbedFocus = false;
+      break;
+    default:
+      break;
+    }
+    break;
+  default:
+    return false;
+  }
+  return had && !HasKeyboard() && !stale;
+}

@@ -1,0 +1,236 @@
+// The editor host's keyboard: where its focus sits, the XEmbed focus messages it exchanges with
+// the view, the keys it keeps for itself, its main window, and waiting for a window manager.
+//
+// Toolkits embed a foreign window in a widget of their own (GTK's socket) and keep the X focus in
+// a hidden window of the top-level window; the widget passes keys on to the embedded window when
+// it has the toolkit's focus, once the application's shortcuts have had them. The host does the
+// same when opened with toolkitFocus.
+#include "tools/EditorHost.h"
+
+#include "tools/XErrorTrap.h"
+#include "tools/XTestInput.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <utility>
+
+namespace corvelhost
+{
+
+namespace
+{
+// XEmbed messages and details (the protocol's own numbers).
+constexpr long kXEmbedWindowActivate = 1;
+constexpr long kXEmbedWindowDeactivate = 2;
+constexpr long kXEmbedRequestFocus = 3;
+constexpr long kXEmbedFocusIn = 4;
+constexpr long kXEmbedFocusOut = 5;
+constexpr long kXEmbedFocusCurrent = 0;
+
+// As long as the host waits for anything (EditorHost.cpp).
+constexpr std::chrono::milliseconds kWindowManagerTimeout(10000);
+
+// Where the main window goes: right of the widest editor the tests open at scale 1 or 2.
+constexpr int kMainWindowX = 1000;
+constexpr int kMainWindowY = 900;
+constexpr int kMainWindowWidth = 300;
+constexpr int kMainWindowHeight = 200;
+
+bool IsHostShortcut(KeySym symbol)
+{
+  return symbol == XK_Return || symbol == XK_KP_Enter || symbol == XK_Escape || symbol == XK_space;
+}
+} // namespace
+
+void EditorHost::CreateFocusWindow()
+{
+  // Input only, outside the window's area: the pointer never is in it, so keys go to it (and to
+  // nothing under the pointer) while it has the focus.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  mFocusWindow = XCreateWindow(mDisplay, mWindow, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
+                               &attributes);
+  XMapWindow(mDisplay, mFocusWindow);
+  // The window manager gives the focus by asking (WM_TAKE_FOCUS), and the host puts it there.
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(mDisplay, mWindow, &hints);
+  Atom takeFocus = XInternAtom(mDisplay, "WM_TAKE_FOCUS", False);
+  XSetWMProtocols(mDisplay, mWindow, &takeFocus, 1);
+}
+
+void EditorHost::HandleKey(const XEvent& event)
+{
+  const ::Window target = event.xkey.window;
+  XKeyEvent key = event.xkey; // XLookupKeysym takes a non-const event
+  const KeySym symbol = XLookupKeysym(&key, 0);
+  const auto keep = [&]
+  {
+    if (event.type != KeyPress) return;
+    const char* name = XKeysymToString(symbol);
+    mHostKeys.push_back(name ? name : "?");
+  };
+  if (target == mMainWindow)
+  {
+    keep();
+    return;
+  }
+  if (target != mWindow && (target != mFocusWindow || !mFocusWindow)) return;
+  if (mToolkitFocus && (IsHostShortcut(symbol) || !mViewFocused || !mChild))
+  {
+    keep();
+    return;
+  }
+  if (!mChild) return;
+  // Passed on to the embedded window, as embedders do.
+  XEvent forwarded = event;
+  forwarded.xkey.window = mChild;
+  forwarded.xkey.subwindow = 0;
+  XErrorTrap trap(mDisplay);
+  XSendEvent(mDisplay, mChild, False, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &forwarded);
+}
+
+void EditorHost::HandleClientMessage(const XEvent& event)
+{
+  const XClientMessageEvent& message = event.xclient;
+  if (message.window != mWindow || message.format != 32) return;
+  if (message.message_type == XInternAtom(mDisplay, "WM_PROTOCOLS", False) &&
+      static_cast<Atom>(message.data.l[0]) == XInternAtom(mDisplay, "WM_TAKE_FOCUS", False))
+  {
+    if (!mFocusWindow) return;
+    XErrorTrap trap(mDisplay);
+    XSetInputFocus(mDisplay, mFocusWindow, RevertToParent, static_cast<Time>(message.data.l[1]));
+    return;
+  }
+  if (message.message_type != XInternAtom(mDisplay, "_XEMBED", False)) return;
+  if (message.data.l[1] != kXEmbedRequestFocus) return;
+  ++mFocusRequests;
+  // A view that has the focus already hears nothing (GTK answers the same way).
+  if (mViewFocused) return;
+  mViewFocused = true;
+  XErrorTrap trap(mDisplay);
+  if (mHostActive)
+    SendXEmbed(kXEmbedFocusIn, kXEmbedFocusCurrent, 0, 0, static_cast<unsigned long>(message.data.l[0]));
+}
+
+void EditorHost::UpdateHostActive()
+{
+  if (!mWindow) return;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  SetHostActive(focus == mWindow || (mFocusWindow && focus == mFocusWindow));
+}
+
+void EditorHost::SetHostActive(bool active)
+{
+  if (active == mHostActive) return;
+  mHostActive = active;
+  XErrorTrap trap(mDisplay);
+  SendXEmbed(active ? kXEmbedWindowActivate : kXEmbedWindowDeactivate, 0, 0, 0);
+  if (mViewFocused) SendXEmbed(active ? kXEmbedFocusIn : kXEmbedFocusOut, active ? kXEmbedFocusCurrent : 0, 0, 0);
+}
+
+std::vector<std::string> EditorHost::TakeHostKeys()
+{
+  HandleXEvents();
+  return std::exchange(mHostKeys, {});
+}
+
+bool EditorHost::EnsureMainWindow(std::string& error)
+{
+  if (mMainWindow) return true;
+  if (!EnsureDisplay(error)) return false;
+  const int screen = DefaultScreen(mDisplay);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(mDisplay, screen);
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+  mMainWindow = XCreateWindow(mDisplay, RootWindow(mDisplay, screen), kMainWindowX, kMainWindowY, kMainWindowWidth,
+                              kMainWindowHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                              CWBackPixel | CWEventMask, &attributes);
+  XStoreName(mDisplay, mMainWindow, "corvel-host main window");
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition;
+  hints.x = kMainWindowX;
+  hints.y = kMainWindowY;
+  XSetWMNormalHints(mDisplay, mMainWindow, &hints);
+  XWMHints wmHints{};
+  wmHints.flags = InputHint;
+  wmHints.input = True;
+  XSetWMHints(mDisplay, mMainWindow, &wmHints);
+  XMapWindow(mDisplay, mMainWindow);
+  if (!PumpUntil([this] { return IsShown(mMainWindow); }, kWindowManagerTimeout))
+  {
+    error = "the host's main window did not appear on the screen";
+    return false;
+  }
+  return true;
+}
+
+bool EditorHost::ClickHost(std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  if (!EnsureMainWindow(error)) return false;
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(mDisplay, mMainWindow, DefaultRootWindow(mDisplay), kMainWindowWidth / 2,
+                        kMainWindowHeight / 2, &rootX, &rootY, &child);
+  XTestInput input(mDisplay);
+  input.MoveTo(rootX, rootY);
+  input.Button(1, true);
+  input.Button(1, false);
+  return Settle(error);
+}
+
+bool EditorHost::WindowManagerRuns()
+{
+  if (mWindowManagerState >= 0) return mWindowManagerState == 1;
+  std::string ignored;
+  if (!EnsureDisplay(ignored)) return false;
+  // A window manager that follows the desktop conventions names its check window on the root.
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+  XErrorTrap trap(mDisplay);
+  const bool found = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &remaining, &data) == Success &&
+                     !trap.Failed() && data && items == 1;
+  if (data) XFree(data);
+  mWindowManagerState = found ? 1 : 0;
+  return found;
+}
+
+bool EditorHost::SyncWithWindowManager(std::string& error)
+{
+  if (!WindowManagerRuns()) return true;
+  if (!mWindowManagerProbe)
+  {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    mWindowManagerProbe = XCreateWindow(mDisplay, DefaultRootWindow(mDisplay), -10, -10, 1, 1, 0, 0, InputOnly,
+                                        CopyFromParent, CWEventMask, &attributes);
+  }
+  // Asked for the frame a window would get, the window manager writes it on the window.
+  mWindowManagerAnswered = false;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = mWindowManagerProbe;
+  request.xclient.message_type = XInternAtom(mDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(mDisplay, DefaultRootWindow(mDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(mDisplay);
+  if (PumpUntil([this] { return mWindowManagerAnswered; }, kWindowManagerTimeout)) return true;
+  error = "the window manager did not answer within " + std::to_string(kWindowManagerTimeout.count()) + " ms";
+  return false;
+}
+
+} // namespace corvelhost
