@@ -7,6 +7,7 @@
 // same when opened with toolkitFocus.
 #include "tools/EditorHost.h"
 
+#include "tools/WindowManagerProbe.h"
 #include "tools/XErrorTrap.h"
 #include "tools/XTestInput.h"
 
@@ -193,17 +194,8 @@ bool EditorHost::WindowManagerRuns()
   if (mWindowManagerState >= 0) return mWindowManagerState == 1;
   std::string ignored;
   if (!EnsureDisplay(ignored)) return false;
-  // A window manager that follows the desktop conventions names its check window on the root.
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  const Atom check = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
   XErrorTrap trap(mDisplay);
-  const bool found = XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), check, 0, 1, False, XA_WINDOW, &type,
-                                        &format, &items, &remaining, &data) == Success &&
-                     !trap.Failed() && data && items == 1;
-  if (data) XFree(data);
+  const bool found = WindowManagerAnnounced(mDisplay) && !trap.Failed();
   mWindowManagerState = found ? 1 : 0;
   return found;
 }
@@ -211,23 +203,9 @@ bool EditorHost::WindowManagerRuns()
 bool EditorHost::SyncWithWindowManager(std::string& error)
 {
   if (!WindowManagerRuns()) return true;
-  if (!mWindowManagerProbe)
-  {
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    mWindowManagerProbe = XCreateWindow(mDisplay, DefaultRootWindow(mDisplay), -10, -10, 1, 1, 0, 0, InputOnly,
-                                        CopyFromParent, CWEventMask, &attributes);
-  }
-  // Asked for the frame a window would get, the window manager writes it on the window.
+  if (!mWindowManagerProbe) mWindowManagerProbe = CreateWindowManagerProbe(mDisplay);
   mWindowManagerAnswered = false;
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = mWindowManagerProbe;
-  request.xclient.message_type = XInternAtom(mDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
-  request.xclient.format = 32;
-  XSendEvent(mDisplay, DefaultRootWindow(mDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
-  XFlush(mDisplay);
+  AskWindowManagerAbout(mDisplay, mWindowManagerProbe);
   if (PumpUntil([this] { return mWindowManagerAnswered; }, kWindowManagerTimeout)) return true;
   error = "the window manager did not answer within " + std::to_string(kWindowManagerTimeout.count()) + " ms";
   return false;

@@ -77,20 +77,27 @@ unsigned long X11KeyboardFocus::ServerTimeAfter(unsigned long after)
   return CurrentTime;
 }
 
+bool X11KeyboardFocus::ParentOf(unsigned long window, unsigned long& parent, unsigned long& root)
+{
+  Window rootWindow = 0, parentWindow = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  const Status ok = XQueryTree(mDisplay, window, &rootWindow, &parentWindow, &children, &count);
+  if (children) XFree(children);
+  parent = parentWindow;
+  root = rootWindow;
+  return ok && parentWindow != 0;
+}
+
 unsigned long X11KeyboardFocus::TopLevelOf(unsigned long window)
 {
-  Window current = window;
-  for (;;)
+  unsigned long current = window, parent = 0, root = 0;
+  while (ParentOf(current, parent, root))
   {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    const Status ok = XQueryTree(mDisplay, current, &root, &parent, &children, &count);
-    if (children) XFree(children);
-    if (!ok || parent == 0) return 0;
     if (parent == root) return current;
     current = parent;
   }
+  return 0;
 }
 
 void X11KeyboardFocus::SendToEmbedder(long message, unsigned long time)
@@ -179,18 +186,13 @@ void X11KeyboardFocus::GiveBack(unsigned long eventTime)
 
 bool X11KeyboardFocus::IsAncestor(unsigned long window)
 {
-  Window current = mWindow;
-  for (;;)
+  unsigned long current = mWindow, parent = 0, root = 0;
+  while (ParentOf(current, parent, root) && parent != root)
   {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    const Status ok = XQueryTree(mDisplay, current, &root, &parent, &children, &count);
-    if (children) XFree(children);
-    if (!ok || parent == 0 || parent == root) return false;
     if (parent == window) return true;
     current = parent;
   }
+  return false;
 }
 
 void X11KeyboardFocus::AskToTakeFocus(unsigned long window, unsigned long time)

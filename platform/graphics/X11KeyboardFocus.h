@@ -57,6 +57,8 @@ private:
   void TakeStamped(unsigned long triggerTime, unsigned long stamp);
   // The server's time now, strictly later than after when it can be had within a short while.
   unsigned long ServerTimeAfter(unsigned long after);
+  // The parent and the root of window; false when it has none (a root) or is gone.
+  bool ParentOf(unsigned long window, unsigned long& parent, unsigned long& root);
   // The window's child of the root that contains window (0 when it cannot be found).
   unsigned long TopLevelOf(unsigned long window);
   void SendToEmbedder(long message, unsigned long time);

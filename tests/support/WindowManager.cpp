@@ -2,8 +2,8 @@
 
 #include "tests/support/PollUntil.h"
 #include "tests/support/XvfbDisplay.h"
+#include "tools/WindowManagerProbe.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -67,37 +67,11 @@ struct WindowManager
   }
 };
 
-// Whether a window manager has announced itself on the display's root window.
-bool Manages(Display* display)
-{
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                        &format, &items, &remaining, &data) == Success &&
-                     data && items == 1;
-  if (data) XFree(data);
-  return found;
-}
-
-// Whether the window manager answers a request for the frame a window would get (it writes the
-// answer on the window) within a tenth of a second.
+// Whether the window manager answers a question about a window within a tenth of a second.
 bool Answers(Display* display)
 {
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  const Window probe = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly,
-                                     CopyFromParent, CWEventMask, &attributes);
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = probe;
-  request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  request.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
-  XFlush(display);
+  const Window probe = corvelhost::CreateWindowManagerProbe(display);
+  corvelhost::AskWindowManagerAbout(display, probe);
   XEvent event{};
   const bool answered = PollUntil(
       [&] { return XCheckTypedWindowEvent(display, probe, PropertyNotify, &event) == True; },
@@ -176,7 +150,7 @@ void Start(WindowManager& wm)
     return waitpid(wm.pid, &status, WNOHANG) == wm.pid;
   };
   bool gone = false;
-  wm.running = PollUntil([&] { return Manages(display) || (gone = exited()); }, kStartTimeout) && !gone;
+  wm.running = PollUntil([&] { return corvelhost::WindowManagerAnnounced(display) || (gone = exited()); }, kStartTimeout) && !gone;
   // It announces itself before it handles events, and what arrives meanwhile (a window mapped at
   // once) it drops: it is ready when it answers a request, asked again until it does.
   if (wm.running)

@@ -18,10 +18,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -29,7 +31,6 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 
 struct DiagnosedPaths : IMPlugPaths
 {
@@ -40,13 +41,8 @@ struct DiagnosedPaths : IMPlugPaths
 // Waits for the outcome of ticket in paths; false when none came within the deadline.
 bool WaitForResult(DiagnosedPaths& paths, uint64_t ticket, int32_t& result)
 {
-  const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
-  while (!TakeUpdateCheckResult(paths, ticket, result))
-  {
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return corveltest::PollUntil([&] { return TakeUpdateCheckResult(paths, ticket, result); },
+                               std::chrono::seconds(30));
 }
 
 // The URL of the product's check at address.
@@ -198,6 +194,15 @@ void NoteFork()
   if (gForkArmed) gForking = true;
 }
 
+// Whether thread tid of this process sleeps in a futex wait (waits for a lock), as the kernel
+// reports the system call it is in.
+bool WaitsForALock(pid_t tid)
+{
+  std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return (call >> number) && number == SYS_futex;
+}
+
 TEST(BackgroundUpdateCheckFork, AChildForkedWhileTheSlotIsLockedFindsItFree)
 {
   // A check has run in this process, so its fork handlers come before the test's.
@@ -209,21 +214,29 @@ TEST(BackgroundUpdateCheckFork, AChildForkedWhileTheSlotIsLockedFindsItFree)
   ASSERT_TRUE(registered);
 
   // Another thread holds the slot's lock, as a worker does when it publishes, until a fork is
-  // under way and a while longer: a fork that did not wait for the lock would copy it held.
-  std::atomic<bool> held{false};
+  // under way and the forking thread waits for that lock: a fork that did not wait for it would
+  // copy it held (the forking thread then never waits, and the lock is let go only after the
+  // deadline, long after the child was made).
+  struct Hold
+  {
+    std::atomic<bool> held{false};
+    pid_t forker = 0;
+  } hold;
+  hold.forker = gettid();
   std::thread holder(
       [&]
       {
         RunWithUpdateCheckSlotLocked(
-            [](void* flag)
+            [](void* context)
             {
-              static_cast<std::atomic<bool>*>(flag)->store(true);
+              Hold& h = *static_cast<Hold*>(context);
+              h.held = true;
               corveltest::PollUntil([] { return gForking.load(); }, std::chrono::seconds(10));
-              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+              corveltest::PollUntil([&] { return WaitsForALock(h.forker); }, std::chrono::seconds(10));
             },
-            &held);
+            &hold);
       });
-  ASSERT_TRUE(corveltest::PollUntil([&] { return held.load(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(corveltest::PollUntil([&] { return hold.held.load(); }, std::chrono::seconds(10)));
   gForkArmed = true;
   const int child = ForkAndExit(
       [&]

@@ -9,6 +9,7 @@
 #include "tests/integration/BundleEditorSession.h"
 #include "tests/support/FakeEditorUI.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/StalledLookup.h"
 #include "tools/HostApplication.h"
@@ -24,6 +25,7 @@
 #include <thread>
 
 using namespace bundleeditor;
+using corveltest::PollUntil;
 using corveltest::StalledLookup;
 
 namespace
@@ -40,18 +42,6 @@ constexpr uint32_t kRaisedSurface = 0x272C34; // the message box's panel
 double Milliseconds(Clock::duration d)
 {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Runs step until done() holds; false when it did not within the deadline.
-bool Until(const std::function<bool()>& done, const std::function<void()>& step, Clock::duration deadline)
-{
-  const Clock::time_point end = Clock::now() + deadline;
-  while (!done())
-  {
-    if (Clock::now() >= end) return false;
-    step();
-  }
-  return true;
 }
 
 struct PlugDeleter
@@ -115,7 +105,7 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnWhileTheLookUpStallsAndTheOut
   // The first instance's first tick starts the automatic check.
   const int lookups = StalledLookup::Lookups();
   const int transfers = StalledLookup::TransfersEnded();
-  ASSERT_TRUE(Until([&] { return StalledLookup::Lookups() == lookups + 1; }, [&] { Turn(); }, kDeadline))
+  ASSERT_TRUE(PollUntil([&] { return StalledLookup::Lookups() == lookups + 1; }, kDeadline, [&] { Turn(); }))
       << "the automatic check never looked the service's name up";
   const Clock::time_point stalled = Clock::now();
   const Clock::duration startingTurn = mLongestTurn; // libcurl's global set-up, once per process
@@ -126,7 +116,7 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnWhileTheLookUpStallsAndTheOut
   // running check instead of starting another. Both idle timers keep firing meanwhile (every
   // 20 ms; a check on the main thread would let none of them run).
   mInstances[1].plug->OnParamChange(kActionCheckForUpdate, kParamSourceUI, -1);
-  ASSERT_TRUE(Until([&] { return mTicks >= 20; }, [&] { Turn(); }, kDeadline)) << "the idle timers stopped";
+  ASSERT_TRUE(PollUntil([&] { return mTicks >= 20; }, kDeadline, [&] { Turn(); })) << "the idle timers stopped";
   EXPECT_EQ(StalledLookup::TransfersRunning(), 1) << "the ticks came only after the transfer";
   EXPECT_TRUE(mInstances[1].ui.mMessageBoxes.empty());
   const Clock::duration pending = Clock::now() - stalled;
@@ -134,7 +124,7 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnWhileTheLookUpStallsAndTheOut
   // The look-up fails: the waiting instance shows the result.
   StalledLookup::EndStalledLookups();
   ASSERT_TRUE(
-      Until([&] { return !mInstances[1].ui.mMessageBoxes.empty(); }, [&] { Turn(); }, kOutcomeDeadline))
+      PollUntil([&] { return !mInstances[1].ui.mMessageBoxes.empty(); }, kOutcomeDeadline, [&] { Turn(); }))
       << "no result within " << Milliseconds(kOutcomeDeadline) << " ms of the look-up's end";
 
   EXPECT_EQ(mInstances[1].ui.mMessageBoxes[0], "Check for update: Service not available");
@@ -143,13 +133,13 @@ TEST_F(StalledLookupInstances, TheMainThreadTurnsOnWhileTheLookUpStallsAndTheOut
   EXPECT_EQ(StalledLookup::TransfersEnded(), transfers + 1);
   EXPECT_FALSE(gUpdateAvailable);
   // Each icon goes out at its instance's next tick.
-  EXPECT_TRUE(Until(
+  EXPECT_TRUE(PollUntil(
       [&]
       {
         return mInstances[0].ui.GetControlValue(kUpdateIconIdx) == 0.0 &&
                mInstances[1].ui.GetControlValue(kUpdateIconIdx) == 0.0;
       },
-      [&] { Turn(); }, kDeadline))
+      kDeadline, [&] { Turn(); }))
       << "an update icon stayed lit";
 
   // How long the main thread was held at most: in the turns up to the start of the look-up (the
@@ -176,10 +166,9 @@ protected:
   }
 
   // Idles the editor until done() holds; false when it did not within the deadline.
-  bool IdleUntil(const std::function<bool()>& done, Clock::duration deadline)
+  bool IdleUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
   {
-    return Until(
-        done, [&] { S().Idle(1); }, deadline);
+    return PollUntil(done, deadline, [&] { S().Idle(1); });
   }
   bool BoxShowing() { return PixelAt(S().Snapshot(), {210, 200}) == kRaisedSurface; }
 
@@ -243,7 +232,7 @@ TEST(StalledLookupUnload, UnloadingMidCheckReturnsAtOnceAndTheCheckEndsWithoutAC
   session->Open();
   session->ChooseFromPluginMenu(kMenuCheckForUpdate);
   ASSERT_TRUE(
-      Until([&] { return StalledLookup::Lookups() == lookups + 1; }, [&] { session->Idle(1); }, kDeadline))
+      PollUntil([&] { return StalledLookup::Lookups() == lookups + 1; }, kDeadline, [&] { session->Idle(1); }))
       << "the check never looked the service's name up";
 
   // The host closes the editor (removed), terminates and releases the instance, releases the
@@ -257,8 +246,7 @@ TEST(StalledLookupUnload, UnloadingMidCheckReturnsAtOnceAndTheCheckEndsWithoutAC
 
   // The look-up fails, and the transfer ends in code its host has let go of.
   StalledLookup::EndStalledLookups();
-  ASSERT_TRUE(Until([&] { return StalledLookup::TransfersEnded() == transfers + 1; },
-                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, kOutcomeDeadline))
+  ASSERT_TRUE(PollUntil([&] { return StalledLookup::TransfersEnded() == transfers + 1; }, kOutcomeDeadline))
       << "the transfer never ended";
   EXPECT_EQ(StalledLookup::TransfersRunning(), 0);
 
