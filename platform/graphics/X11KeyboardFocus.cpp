@@ -40,6 +40,18 @@ Bool IsStamp(Display*, XEvent* event, XPointer arg)
   return event->type == PropertyNotify && event->xproperty.window == match.window &&
          event->xproperty.atom == match.atom;
 }
+// A message of type to the client of window, with two 32-bit items (the rest zero).
+void SendClientMessage(Display* display, Window window, Atom type, long first, long second)
+{
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
 } // namespace
 
 void X11KeyboardFocus::Attach(Display* display, unsigned long window, unsigned long parent)
@@ -103,14 +115,7 @@ unsigned long X11KeyboardFocus::TopLevelOf(unsigned long window)
 void X11KeyboardFocus::SendToEmbedder(long message, unsigned long time)
 {
   if (!mEmbedder) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = mEmbedder;
-  event.xclient.message_type = mXEmbedAtom;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(time);
-  event.xclient.data.l[1] = message;
-  XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &event);
+  SendClientMessage(mDisplay, mEmbedder, mXEmbedAtom, static_cast<long>(time), message);
 }
 
 void X11KeyboardFocus::Take(unsigned long triggerTime)
@@ -207,14 +212,7 @@ void X11KeyboardFocus::AskToTakeFocus(unsigned long window, unsigned long time)
       takesFocus = takesFocus || protocols[i] == takeFocus;
   if (protocols) XFree(protocols);
   if (!takesFocus) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = protocolsAtom;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(takeFocus);
-  event.xclient.data.l[1] = static_cast<long>(time);
-  XSendEvent(mDisplay, window, False, NoEventMask, &event);
+  SendClientMessage(mDisplay, window, protocolsAtom, static_cast<long>(takeFocus), static_cast<long>(time));
   XFlush(mDisplay);
 }
 
