@@ -190,11 +190,16 @@ public:
   // A click in the host's main window, a top-level window of its own beside the editor's
   // (made on first use), where a window manager gives it the keyboard.
   bool ClickHost(std::string& error);
+  // A click on the title bar the window manager gives the editor's window: in the host's own part
+  // of the editor's top-level window, where the window manager hands the keyboard to the host while
+  // the host's toolkit keeps its focus on the view.
+  bool ClickHostTitleBar(std::string& error);
 
   // Keyboard focus, XEmbed's way: the view asks the host for its focus (XEMBED_REQUEST_FOCUS);
-  // the host gives it and tells the view (XEMBED_FOCUS_IN) while its own window is active, and
-  // tells it when its window is activated or deactivated (XEMBED_WINDOW_ACTIVATE, _DEACTIVATE,
-  // with XEMBED_FOCUS_IN, _OUT while the view has its focus).
+  // the host gives it and tells the view (XEMBED_FOCUS_IN) while its own window is active (the X
+  // focus is on it, its hidden focus window or the view's window), and tells it when its window is
+  // activated or deactivated (XEMBED_WINDOW_ACTIVATE, _DEACTIVATE, with XEMBED_FOCUS_IN, _OUT
+  // while the view has its focus).
   bool ViewHasHostFocus() const { return mViewFocused; }
   int FocusRequests() const { return mFocusRequests; }
   // Keys the host kept for itself since the last call (its shortcuts, keys typed in its main

@@ -122,7 +122,9 @@ void EditorHost::UpdateHostActive()
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(mDisplay, &focus, &revert);
-  SetHostActive(focus == mWindow || (mFocusWindow && focus == mFocusWindow));
+  // As a toolkit's window does, the host stays active while the focus is on a window inside its own
+  // (the view's, which takes it for typing): only a focus elsewhere deactivates it.
+  SetHostActive(focus == mWindow || (mFocusWindow && focus == mFocusWindow) || (mChild && focus == mChild));
 }
 
 void EditorHost::SetHostActive(bool active)
@@ -184,6 +186,41 @@ bool EditorHost::ClickHost(std::string& error)
                         kMainWindowHeight / 2, &rootX, &rootY, &child);
   XTestInput input(mDisplay);
   input.MoveTo(rootX, rootY);
+  input.Button(1, true);
+  input.Button(1, false);
+  return Settle(error);
+}
+
+bool EditorHost::ClickHostTitleBar(std::string& error)
+{
+  if (!IsOpen())
+  {
+    error = "the editor is not open";
+    return false;
+  }
+  // The frame's extents (left, right, top, bottom), which the window manager writes on the window.
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", False);
+  long top = 0;
+  if (XGetWindowProperty(mDisplay, mWindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &remaining,
+                         &data) == Success &&
+      data && items == 4)
+    top = reinterpret_cast<long*>(data)[2];
+  if (data) XFree(data);
+  if (top <= 0)
+  {
+    error = "the window manager gives the host's window no title bar";
+    return false;
+  }
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), mWindowWidth / 2, 0, &rootX, &rootY,
+                        &child);
+  XTestInput input(mDisplay);
+  input.MoveTo(rootX, rootY - static_cast<int>(top) / 2);
   input.Button(1, true);
   input.Button(1, false);
   return Settle(error);

@@ -225,6 +225,7 @@ bool X11KeyboardFocus::Observe(const X11Event& event)
 {
   const bool had = HasKeyboard();
   const bool stale = IsOlderThanTake(event);
+  bool takenAway = false;
   switch (event.kind)
   {
   case X11Event::Kind::kFocusIn:
@@ -232,6 +233,10 @@ bool X11KeyboardFocus::Observe(const X11Event& event)
     break;
   case X11Event::Kind::kFocusOut:
     if (stale) break;
+    // The focus the window took went elsewhere (a click in the host's own part of its window, say):
+    // the embedder's focus may well stay on the window, but the host's shortcuts have the keys
+    // before it passes any on, so the keyboard is lost all the same.
+    takenAway = mHolding;
     mXFocus = false;
     mHolding = false; // nothing to give back
     break;
@@ -255,5 +260,5 @@ bool X11KeyboardFocus::Observe(const X11Event& event)
   default:
     return false;
   }
-  return had && !HasKeyboard() && !stale;
+  return !stale && ((had && !HasKeyboard()) || takenAway);
 }

@@ -90,24 +90,37 @@ TEST_F(BundleEditorKeyboard, GoingOnInTheHostCancelsAnEntryAndClosesAMenu)
   S().TakeLines();
   HostKeys();
 
-  // Typed, not confirmed: nothing reaches the plug-in, and the keys are the host's again.
-  S().DoubleClick(kCenterFrequency);
-  S().Key("5");
-  S().ClickHost();
-  S().Key("Return");
-  EXPECT_TRUE(BundleEditorSession::Edits(S().TakeLines(), "Center Frequency").empty());
-  EXPECT_EQ(HostKeys(), std::vector<std::string>{"Return"});
-  EXPECT_DOUBLE_EQ(S().Get(kCFrequency), 1000.0);
-  EXPECT_EQ(DifferingPixels(quiet, S().Snapshot(), 0, 0, 420, 400), 0) << "the entry still shows";
+  // In another window of the host, and in the host's own part of the editor's window (its title
+  // bar: the window manager gives the host the keyboard, and the host's toolkit keeps its focus
+  // on the view, as GTK does for a click on a toolbar).
+  struct Elsewhere
+  {
+    const char* name;
+    void (BundleEditorSession::*click)();
+  };
+  for (const Elsewhere& elsewhere : {Elsewhere{"the host's main window", &BundleEditorSession::ClickHost},
+                                     Elsewhere{"the editor window's title bar", &BundleEditorSession::ClickHostTitleBar}})
+  {
+    SCOPED_TRACE(elsewhere.name);
+    // Typed, not confirmed: nothing reaches the plug-in, and the keys are the host's again.
+    S().DoubleClick(kCenterFrequency);
+    S().Key("5");
+    (S().*elsewhere.click)();
+    S().Key("Return");
+    EXPECT_TRUE(BundleEditorSession::Edits(S().TakeLines(), "Center Frequency").empty());
+    EXPECT_EQ(HostKeys(), std::vector<std::string>{"Return"});
+    EXPECT_DOUBLE_EQ(S().Get(kCFrequency), 1000.0);
+    EXPECT_EQ(DifferingPixels(quiet, S().Snapshot(), 0, 0, 420, 400), 0) << "the entry still shows";
 
-  // The plug-in menu closes without a choice.
-  S().Click(kPluginMenuButton);
-  EXPECT_GT(DifferingPixels(quiet, S().Snapshot(), 7, 30, 300, 380), 1000) << "the menu did not open";
-  S().ClickHost();
-  S().Key("Return");
-  EXPECT_EQ(DifferingPixels(quiet, S().Snapshot(), 0, 0, 420, 400), 0) << "the menu still shows";
-  EXPECT_EQ(HostKeys(), std::vector<std::string>{"Return"});
-  EXPECT_TRUE(S().TakeLines().empty());
+    // The plug-in menu closes without a choice.
+    S().Click(kPluginMenuButton);
+    EXPECT_GT(DifferingPixels(quiet, S().Snapshot(), 7, 30, 300, 380), 1000) << "the menu did not open";
+    (S().*elsewhere.click)();
+    S().Key("Return");
+    EXPECT_EQ(DifferingPixels(quiet, S().Snapshot(), 0, 0, 420, 400), 0) << "the menu still shows";
+    EXPECT_EQ(HostKeys(), std::vector<std::string>{"Return"});
+    EXPECT_TRUE(S().TakeLines().empty());
+  }
 }
 
 TEST_F(BundleEditorKeyboard, ABoxThatArrivesLaterTakesTheKeysOnlyWhenTheUserHasNotGoneOn)

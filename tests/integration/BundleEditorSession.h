@@ -150,6 +150,12 @@ public:
     std::string error;
     ASSERT_TRUE(mEditor->ClickHost(error)) << error;
   }
+  // A click on the title bar of the editor's own top-level window.
+  void ClickHostTitleBar()
+  {
+    std::string error;
+    ASSERT_TRUE(mEditor->ClickHostTitleBar(error)) << error;
+  }
   // Ticks of the plug-in's timers, counted: the idle timer ticks every 20 ms when it can.
   void Idle(int ticks)
   {

@@ -88,6 +88,21 @@ protected:
     }
     return lost;
   }
+  // An XEmbed message from the embedder to the editor's window.
+  void SendXEmbed(long message)
+  {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = mEditorWindow;
+    event.xclient.message_type = XInternAtom(mHost, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[1] = message;
+    XSendEvent(mHost, mEditorWindow, False, NoEventMask, &event);
+    XSync(mHost, False);
+  }
+  static constexpr long kFocusIn = 4;
+  static constexpr long kFocusOut = 5;
+
   // The host's client messages of one type (message_type), in order.
   std::vector<XClientMessageEvent> HostMessages(const char* type)
   {
@@ -226,18 +241,7 @@ TEST_F(X11KeyboardFocusTest, AsksTheEmbedderAndTheHostsToolkitTheirWay)
 
 TEST_F(X11KeyboardFocusTest, TheEmbeddersFocusCountsWhileTheWindowHoldsNoneOfItsOwn)
 {
-  const auto send = [&](long message)
-  {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = mEditorWindow;
-    event.xclient.message_type = XInternAtom(mHost, "_XEMBED", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[1] = message;
-    XSendEvent(mHost, mEditorWindow, False, NoEventMask, &event);
-    XSync(mHost, False);
-  };
-  constexpr long kFocusIn = 4, kFocusOut = 5;
+  const auto send = [&](long message) { SendXEmbed(message); };
   // Keys passed on by the embedder: losing its focus is losing the keyboard.
   send(kFocusIn);
   EXPECT_FALSE(ObserveEditorEvents());
@@ -252,4 +256,20 @@ TEST_F(X11KeyboardFocusTest, TheEmbeddersFocusCountsWhileTheWindowHoldsNoneOfIts
   send(kFocusOut);
   EXPECT_FALSE(ObserveEditorEvents());
   EXPECT_TRUE(mFocus.HasKeyboard());
+}
+
+TEST_F(X11KeyboardFocusTest, TheTakenFocusGoingBackToTheHostLosesTheKeyboardWhateverTheEmbedderSays)
+{
+  // A click in the host's own part of its window (a toolbar, the title bar) in a toolkit host: the
+  // X focus goes back to the host's window while the embedding widget keeps the toolkit's focus
+  // (no XEMBED_FOCUS_OUT comes), and the host's shortcuts have the keys before it passes any on.
+  SendXEmbed(kFocusIn);
+  ObserveEditorEvents();
+  mFocus.Take(ServerTime());
+  EXPECT_FALSE(ObserveEditorEvents());
+  ASSERT_TRUE(mFocus.Holds());
+  XSetInputFocus(mHost, mHostWindow, RevertToParent, ServerTime());
+  XSync(mHost, False);
+  EXPECT_TRUE(ObserveEditorEvents());
+  EXPECT_FALSE(mFocus.Holds());
 }

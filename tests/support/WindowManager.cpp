@@ -26,7 +26,8 @@ namespace
 {
 constexpr std::chrono::milliseconds kStartTimeout(15000);
 
-// Click to focus (a press in a window focuses and raises it), new windows focused; no more.
+// Click to focus (a press in a window or on its title bar focuses and raises it), new windows
+// focused; no more.
 constexpr const char* kConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus>
@@ -38,6 +39,12 @@ constexpr const char* kConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
   </desktops>
   <mouse>
     <context name="Client">
+      <mousebind button="Left" action="Press">
+        <action name="Focus"/>
+        <action name="Raise"/>
+      </mousebind>
+    </context>
+    <context name="Titlebar">
       <mousebind button="Left" action="Press">
         <action name="Focus"/>
         <action name="Raise"/>

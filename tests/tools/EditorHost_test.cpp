@@ -391,16 +391,24 @@ TEST_F(EditorHostTest, AsAToolkitWindowTheHostKeepsItsShortcutsAndTellsTheViewOf
   EXPECT_EQ(passedOn, std::vector<KeySym>{XK_a});
   EXPECT_EQ(mEditor.TakeHostKeys(), std::vector<std::string>{"Return"});
 
-  // The view takes the X focus: the host's window is no longer active and the view hears it.
+  // The view takes the X focus to type into: the focus is still inside the host's window, which
+  // stays active as a toolkit's window does, and the view keeps the host's focus; keys go to the
+  // view directly.
   view.xembedMessages.clear();
   view.TakeXFocus();
   ASSERT_TRUE(mEditor.Settle(error)) << error;
-  EXPECT_EQ(view.xembedMessages, (std::vector<long>{2 /*WINDOW_DEACTIVATE*/, 5 /*FOCUS_OUT*/}));
+  EXPECT_TRUE(view.xembedMessages.empty());
   ASSERT_TRUE(mEditor.Key("Return", error)) << error;
   EXPECT_TRUE(mEditor.TakeHostKeys().empty());
   ASSERT_FALSE(view.EventsOfType(KeyPress).empty());
   EXPECT_EQ(view.EventsOfType(KeyPress).back().key, static_cast<KeySym>(XK_Return));
   EXPECT_FALSE(view.EventsOfType(KeyPress).back().synthetic);
+
+  // The focus leaves the host's windows: the host's window is no longer active and the view hears it.
+  XSetInputFocus(mProbe, None, RevertToNone, CurrentTime);
+  XSync(mProbe, False);
+  ASSERT_TRUE(mEditor.Settle(error)) << error;
+  EXPECT_EQ(view.xembedMessages, (std::vector<long>{2 /*WINDOW_DEACTIVATE*/, 5 /*FOCUS_OUT*/}));
 
   // Back on the host's window: active again, and the view still has the host's focus.
   XSetInputFocus(mProbe, mEditor.WindowId(), RevertToParent, CurrentTime);
