@@ -104,7 +104,8 @@ bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const Edito
     return false;
   }
   mView = vst3::InterfacePtr<vst3::IPlugView>::Adopt(view);
-  const auto fail = [&](const std::string& reason) {
+  const auto fail = [&](const std::string& reason)
+  {
     error = reason;
     Teardown();
     return false;
@@ -119,17 +120,20 @@ bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const Edito
   // Hosts ask the size before any window exists and make their window that big.
   vst3::ViewRect size{};
   const vst3::tresult sized = mView->getSize(&size);
-  if (sized != vst3::kResultTrue) return fail("the view did not give its size (getSize: " + std::to_string(sized) + ")");
+  if (sized != vst3::kResultTrue)
+    return fail("the view did not give its size (getSize: " + std::to_string(sized) + ")");
   if (!IsWindowSize(size.getWidth(), size.getHeight()))
-    return fail("the view's size " + std::to_string(size.getWidth()) + "x" + std::to_string(size.getHeight()) +
-                " cannot be a window's");
-  if (!EnsureDisplay(error) || !CreateHostWindow(size.getWidth(), size.getHeight(), error)) return fail(error);
+    return fail("the view's size " + std::to_string(size.getWidth()) + "x" +
+                std::to_string(size.getHeight()) + " cannot be a window's");
+  if (!EnsureDisplay(error) || !CreateHostWindow(size.getWidth(), size.getHeight(), error))
+    return fail(error);
 
   const vst3::tresult framed = mView->setFrame(&mFrame);
   mFrameSet = true;
-  if (framed != vst3::kResultTrue) return fail("the view refused the frame (setFrame: " + std::to_string(framed) + ")");
-  const vst3::tresult attached =
-      mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mWindow)), vst3::kPlatformTypeX11EmbedWindowID);
+  if (framed != vst3::kResultTrue)
+    return fail("the view refused the frame (setFrame: " + std::to_string(framed) + ")");
+  const vst3::tresult attached = mView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(mWindow)),
+                                                 vst3::kPlatformTypeX11EmbedWindowID);
   if (attached != vst3::kResultTrue)
     return fail("the view refused to attach to the window (attached: " + std::to_string(attached) + ")");
   mAttached = true;
@@ -283,8 +287,8 @@ bool EditorHost::Embed(std::string& error)
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(mDisplay, mChild, infoAtom, 0, 2, False, AnyPropertyType, &type, &format,
-                                          &items, &remaining, &data);
+    const int status = XGetWindowProperty(mDisplay, mChild, infoAtom, 0, 2, False, AnyPropertyType, &type,
+                                          &format, &items, &remaining, &data);
     if (status == Success && !trap.Failed() && data && format == 32 && items >= 2)
     {
       // 32-bit properties come back as longs.
@@ -507,7 +511,13 @@ int EditorHost::HandleXEvents()
       UpdateHostActive();
       break;
     case PropertyNotify:
-      if (event.xproperty.window == mWindowManagerProbe) mWindowManagerAnswered = true;
+      // Only the answer to the question asked last, and all of it: openbox sets several properties
+      // of the window it is asked about, the frame's extents last, and an answer to an earlier
+      // question says nothing of what the window manager has handled since.
+      if (event.xproperty.window == mWindowManagerProbe && event.xproperty.state == PropertyNewValue &&
+          event.xproperty.atom == XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", False) &&
+          static_cast<long>(event.xproperty.serial - mWindowManagerQuestion) >= 0)
+        mWindowManagerAnswered = true;
       break;
     default:
       break;

@@ -27,6 +27,8 @@ union _XEvent;
 namespace corvelhost
 {
 
+class XTestInput;
+
 // CorvelV2's editor is 420 x 400 pixels at scale 1: action coordinates are scaled by the view's
 // current width over this.
 inline constexpr int kEditorWidthAtScale1 = 420;
@@ -254,8 +256,11 @@ private:
   bool EnsureMainWindow(std::string& error);
   void CreateFocusWindow();
   // Waits until the window manager has handled everything the host sent before (a request it
-  // answers, as it reads its events in order); true at once without a window manager.
+  // answers, as it reads its events in order), each press it holds included; true at once without
+  // a window manager.
   bool SyncWithWindowManager(std::string& error);
+  // Input made by the server, with the host's count of presses.
+  XTestInput Input();
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   // The server has handled every request sent and the view has read what came of it.
   bool SyncWithView(std::string& error);
@@ -299,6 +304,8 @@ private:
   unsigned long mWindowManagerProbe = 0; // an unmapped window the window manager answers about
   int mWindowManagerState = -1;          // -1 not looked yet, 0 none, 1 runs
   bool mWindowManagerAnswered = false;
+  int mPressesSinceSync = 0;                // button presses made since the window manager last answered
+  unsigned long mWindowManagerQuestion = 0; // the serial of the request that asked it last
   bool mHostActive = false;
   bool mViewFocused = false;
   int mFocusRequests = 0;

@@ -3,7 +3,6 @@
 
 #include "tools/XTestInput.h"
 
-
 #include <cmath>
 
 namespace corvelhost
@@ -17,7 +16,7 @@ constexpr unsigned kLeftButton = 1;
 bool EditorHost::Press(double x, double y, std::string& error)
 {
   if (!BeginPointerAction(x, y, kNoModifier, error)) return false;
-  XTestInput(mDisplay).Button(kLeftButton, true);
+  Input().Button(kLeftButton, true);
   return Settle(error);
 }
 
@@ -74,7 +73,7 @@ bool EditorHost::Release(std::string& error)
     error = "no X display is open";
     return false;
   }
-  XTestInput(mDisplay).Button(kLeftButton, false);
+  Input().Button(kLeftButton, false);
   // With the editor closed there is no view to wait for: the server has taken the release.
   if (!IsOpen())
   {
@@ -96,7 +95,7 @@ bool EditorHost::ButtonHere(unsigned button, bool press, std::string& error)
     error = "button " + std::to_string(button) + " is none of 1 (left), 2 (middle) and 3 (right)";
     return false;
   }
-  XTestInput(mDisplay).Button(button, press);
+  Input().Button(button, press);
   return Settle(error);
 }
 

@@ -14,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <utility>
 
 namespace corvelhost
@@ -133,7 +134,8 @@ void EditorHost::SetHostActive(bool active)
   mHostActive = active;
   XErrorTrap trap(mDisplay);
   SendXEmbed(active ? kXEmbedWindowActivate : kXEmbedWindowDeactivate, 0, 0, 0);
-  if (mViewFocused) SendXEmbed(active ? kXEmbedFocusIn : kXEmbedFocusOut, active ? kXEmbedFocusCurrent : 0, 0, 0);
+  if (mViewFocused)
+    SendXEmbed(active ? kXEmbedFocusIn : kXEmbedFocusOut, active ? kXEmbedFocusCurrent : 0, 0, 0);
 }
 
 std::vector<std::string> EditorHost::TakeHostKeys()
@@ -150,9 +152,9 @@ bool EditorHost::EnsureMainWindow(std::string& error)
   XSetWindowAttributes attributes{};
   attributes.background_pixel = WhitePixel(mDisplay, screen);
   attributes.event_mask = KeyPressMask | KeyReleaseMask | StructureNotifyMask;
-  mMainWindow = XCreateWindow(mDisplay, RootWindow(mDisplay, screen), kMainWindowX, kMainWindowY, kMainWindowWidth,
-                              kMainWindowHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-                              CWBackPixel | CWEventMask, &attributes);
+  mMainWindow = XCreateWindow(mDisplay, RootWindow(mDisplay, screen), kMainWindowX, kMainWindowY,
+                              kMainWindowWidth, kMainWindowHeight, 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWBackPixel | CWEventMask, &attributes);
   XStoreName(mDisplay, mMainWindow, "corvel-host main window");
   XSizeHints hints{};
   hints.flags = USPosition | PPosition;
@@ -184,7 +186,7 @@ bool EditorHost::ClickHost(std::string& error)
   ::Window child = 0;
   XTranslateCoordinates(mDisplay, mMainWindow, DefaultRootWindow(mDisplay), kMainWindowWidth / 2,
                         kMainWindowHeight / 2, &rootX, &rootY, &child);
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   input.MoveTo(rootX, rootY);
   input.Button(1, true);
   input.Button(1, false);
@@ -205,8 +207,8 @@ bool EditorHost::ClickHostTitleBar(std::string& error)
   unsigned char* data = nullptr;
   const Atom extents = XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", False);
   long top = 0;
-  if (XGetWindowProperty(mDisplay, mWindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &remaining,
-                         &data) == Success &&
+  if (XGetWindowProperty(mDisplay, mWindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items,
+                         &remaining, &data) == Success &&
       data && items == 4)
     top = reinterpret_cast<long*>(data)[2];
   if (data) XFree(data);
@@ -219,7 +221,7 @@ bool EditorHost::ClickHostTitleBar(std::string& error)
   ::Window child = 0;
   XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), mWindowWidth / 2, 0, &rootX, &rootY,
                         &child);
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   input.MoveTo(rootX, rootY - static_cast<int>(top) / 2);
   input.Button(1, true);
   input.Button(1, false);
@@ -239,13 +241,32 @@ bool EditorHost::WindowManagerRuns()
 
 bool EditorHost::SyncWithWindowManager(std::string& error)
 {
+  // A window manager that focuses on a click holds each press until it has focused the window and
+  // let the press on. Events that follow a held press wait in the server meanwhile: a second press
+  // reaches the window manager only after it let the first go, which may be after it read a
+  // question asked now. So it is asked once for every press made since it last answered, each
+  // question once the one before is answered.
+  const int rounds = std::max(1, std::exchange(mPressesSinceSync, 0));
   if (!WindowManagerRuns()) return true;
   if (!mWindowManagerProbe) mWindowManagerProbe = CreateWindowManagerProbe(mDisplay);
-  mWindowManagerAnswered = false;
-  AskWindowManagerAbout(mDisplay, mWindowManagerProbe);
-  if (PumpUntil([this] { return mWindowManagerAnswered; }, kWindowManagerTimeout)) return true;
-  error = "the window manager did not answer within " + std::to_string(kWindowManagerTimeout.count()) + " ms";
-  return false;
+  for (int round = 0; round < rounds; ++round)
+  {
+    mWindowManagerAnswered = false;
+    mWindowManagerQuestion = NextRequest(mDisplay);
+    AskWindowManagerAbout(mDisplay, mWindowManagerProbe);
+    if (!PumpUntil([this] { return mWindowManagerAnswered; }, kWindowManagerTimeout))
+    {
+      error =
+          "the window manager did not answer within " + std::to_string(kWindowManagerTimeout.count()) + " ms";
+      return false;
+    }
+  }
+  return true;
+}
+
+XTestInput EditorHost::Input()
+{
+  return XTestInput(mDisplay, &mPressesSinceSync);
 }
 
 } // namespace corvelhost

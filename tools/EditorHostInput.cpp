@@ -29,9 +29,10 @@ struct NamedKey
   KeySym symbol;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Return", XK_Return}, {"Escape", XK_Escape}, {"BackSpace", XK_BackSpace}, {"Tab", XK_Tab},
-    {"Delete", XK_Delete}, {"Up", XK_Up},         {"Down", XK_Down},           {"Left", XK_Left},
-    {"Right", XK_Right},   {"Home", XK_Home},     {"End", XK_End},
+    {"Return", XK_Return}, {"Escape", XK_Escape}, {"BackSpace", XK_BackSpace},
+    {"Tab", XK_Tab},       {"Delete", XK_Delete}, {"Up", XK_Up},
+    {"Down", XK_Down},     {"Left", XK_Left},     {"Right", XK_Right},
+    {"Home", XK_Home},     {"End", XK_End},
 };
 
 std::string Number(double value)
@@ -77,7 +78,7 @@ bool EditorHost::ToScreen(double x, double y, int& rootX, int& rootY, std::strin
 
 void EditorHost::HoldModifiers(unsigned modifiers, bool press)
 {
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   const KeySym keys[] = {XK_Shift_L, XK_Control_L};
   const unsigned flags[] = {kShift, kControl};
   for (int k = 0; k < 2; ++k)
@@ -93,7 +94,7 @@ bool EditorHost::BeginPointerAction(double x, double y, unsigned modifiers, std:
 {
   int rootX = 0, rootY = 0;
   if (!ToScreen(x, y, rootX, rootY, error)) return false;
-  XTestInput(mDisplay).MoveTo(rootX, rootY);
+  Input().MoveTo(rootX, rootY);
   mDeviceX = rootX;
   mDeviceY = rootY;
   // The view sees the pointer arrive before anything is pressed.
@@ -111,7 +112,7 @@ bool EditorHost::EndPointerAction(unsigned modifiers, std::string& error)
 bool EditorHost::Click(double x, double y, unsigned modifiers, std::string& error)
 {
   if (!BeginPointerAction(x, y, modifiers, error)) return false;
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   input.Button(kLeftButton, true);
   input.Button(kLeftButton, false);
   return EndPointerAction(modifiers, error);
@@ -120,7 +121,7 @@ bool EditorHost::Click(double x, double y, unsigned modifiers, std::string& erro
 bool EditorHost::DoubleClick(double x, double y, unsigned modifiers, std::string& error)
 {
   if (!BeginPointerAction(x, y, modifiers, error)) return false;
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   input.Button(kLeftButton, true);
   input.Button(kLeftButton, false);
   input.Button(kLeftButton, true, static_cast<unsigned long>(kDoubleClickGap.count()));
@@ -130,7 +131,7 @@ bool EditorHost::DoubleClick(double x, double y, unsigned modifiers, std::string
 
 void EditorHost::MovePointer(int dx, int dy, PointerMotion motion)
 {
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   if (motion == PointerMotion::kRelative)
   {
     input.MoveBy(dx, dy);
@@ -153,7 +154,7 @@ bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifie
     return false;
   }
   if (!BeginPointerAction(x, y, modifiers, error)) return false;
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   input.Button(kLeftButton, true);
   if (!SyncWithView(error)) return false;
   // Steps each handled before the next. Relative steps: a plug-in that puts the pointer back where
@@ -181,7 +182,7 @@ bool EditorHost::Wheel(double x, double y, int delta, unsigned modifiers, std::s
     return false;
   }
   if (!BeginPointerAction(x, y, modifiers, error)) return false;
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   const unsigned button = delta > 0 ? kWheelUpButton : kWheelDownButton;
   for (int notch = 0; notch < std::abs(delta); ++notch)
   {
@@ -200,7 +201,7 @@ bool EditorHost::Hover(double x, double y, unsigned modifiers, std::string& erro
 
 bool EditorHost::PressKey(unsigned long symbol)
 {
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   unsigned keycode = 0;
   bool shifted = false;
   if (!input.FindKey(symbol, keycode, shifted)) return false;
@@ -243,7 +244,7 @@ bool EditorHost::Key(const std::string& text, std::string& error)
     return false;
   }
   // Every character is checked before the first is typed, so that nothing is typed by halves.
-  XTestInput input(mDisplay);
+  XTestInput input = Input();
   for (char32_t character : characters)
   {
     unsigned keycode = 0;

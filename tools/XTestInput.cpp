@@ -25,6 +25,7 @@ void XTestInput::MoveBy(int dx, int dy)
 void XTestInput::Button(unsigned button, bool press, unsigned long delayMs)
 {
   XTestFakeButtonEvent(mDisplay, button, press ? True : False, delayMs);
+  if (press && mPresses) ++*mPresses;
 }
 
 void XTestInput::Key(unsigned keycode, bool press)

@@ -12,7 +12,9 @@ namespace corvelhost
 class XTestInput
 {
 public:
-  explicit XTestInput(Display* display) : mDisplay(display) {}
+  // presses, when given, counts the button presses made (a window manager that holds presses
+  // handles each in turn: see EditorHost::SyncWithWindowManager).
+  explicit XTestInput(Display* display, int* presses = nullptr) : mDisplay(display), mPresses(presses) {}
 
   // Whether the server offers XTEST.
   static bool Available(Display* display);
@@ -33,6 +35,7 @@ public:
 
 private:
   Display* mDisplay;
+  int* mPresses;
 };
 
 // The key symbol that types a Unicode character: Latin-1 characters are their own symbols, others

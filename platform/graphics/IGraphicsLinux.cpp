@@ -7,6 +7,7 @@
 #include "platform/graphics/X11ErrorTrap.h"
 #include "platform/graphics/X11EventTranslation.h"
 #include "platform/graphics/X11KeyboardFocus.h"
+#include "platform/graphics/X11PressProbe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,6 +86,10 @@ struct IGraphicsLinux::X11Window
   Time lastEventTime = CurrentTime;
   Time lastInputTime = CurrentTime; // of the last press, release or key: the user's doing
   X11KeyboardFocus keyboard;
+  // The keyboard left for the host's own window while a press in the editor was under way: the
+  // window manager focusing the host for that press. Settled by the press when it arrives, or as a
+  // loss at a frame tick that finds none coming.
+  bool keyboardLossPending = false;
   bool dispatching = false; // an event of the window is being handled
 
   // Pointer, in device pixels relative to the window, and the same point on the screen.
@@ -272,6 +277,7 @@ void IGraphicsLinux::OnFrameTick()
   // descriptor readable: the frame tick looks there too.
   ProcessEvents();
   CheckHeldPress();
+  SettleKeyboardLoss();
   if (!mX->display) return;
   OnTimer();
   ReleaseUnneededKeyboard();
@@ -521,6 +527,45 @@ void IGraphicsLinux::OnWantsKeyboardFocus()
     x.keyboard.TakeAsOf(x.lastInputTime);
 }
 
+void IGraphicsLinux::OnKeyboardTakenAway()
+{
+  X11Window& x = *mX;
+  // A press inside the editor is never the user going elsewhere, whatever the window manager or
+  // the host's toolkit does with the focus for it: a window manager that focuses on a click holds
+  // the press, focuses the host's top-level window, and only then lets the press on to the editor.
+  // The focus must have stayed in the editor's own top-level window for that (a key that switched
+  // to another application is a loss, press or not).
+  if (x.display && x.keyboard.FocusInOwnTopLevel() && X11PressProbe::PressUnderWay(x.display, x.window))
+  {
+    // The press reached the editor already (a window manager that focuses after letting it on):
+    // what it left open takes the keys again now; otherwise its arrival does.
+    if (x.leftDown || x.rightDown)
+    {
+      if (WantsKeyboard()) OnWantsKeyboardFocus();
+    }
+    else
+      x.keyboardLossPending = true;
+    return;
+  }
+  OnKeyboardFocusLost();
+}
+
+void IGraphicsLinux::SettleKeyboardLoss()
+{
+  X11Window& x = *mX;
+  if (!x.display || x.windowGone || !x.keyboardLossPending) return;
+  // Still held, or queued: the press is on its way.
+  if (X11PressProbe::PressUnderWay(x.display, x.window))
+  {
+    ProcessEvents();
+    return;
+  }
+  // Released, and no press came: the window manager kept it (a binding of its own). The keys are
+  // the host's now, so what needed them closes.
+  x.keyboardLossPending = false;
+  OnKeyboardFocusLost();
+}
+
 void IGraphicsLinux::ReleaseUnneededKeyboard()
 {
   X11Window& x = *mX;
@@ -538,10 +583,13 @@ void IGraphicsLinux::HandleEvent(const XEvent& event)
 void IGraphicsLinux::DispatchEvent(const X11Event& event)
 {
   X11Window& x = *mX;
-  if (event.time) x.lastEventTime = event.time;
-  const bool input = event.kind == X11Event::Kind::kButtonPress || event.kind == X11Event::Kind::kButtonRelease ||
-                     event.kind == X11Event::Kind::kKey;
-  if (input && event.time) x.lastInputTime = event.time;
+  // Times stamp the editor's focus changes, so only the server's own count: a host that passes keys
+  // on may write any time into them, even one ahead of the server's clock.
+  const bool serverTime = event.time && !event.sent;
+  if (serverTime) x.lastEventTime = event.time;
+  const bool input = event.kind == X11Event::Kind::kButtonPress ||
+                     event.kind == X11Event::Kind::kButtonRelease || event.kind == X11Event::Kind::kKey;
+  if (input && serverTime) x.lastInputTime = event.time;
   const bool outer = !std::exchange(x.dispatching, true);
   switch (event.kind)
   {
@@ -598,7 +646,7 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
   case X11Event::Kind::kFocusIn:
   case X11Event::Kind::kFocusOut:
   case X11Event::Kind::kClientMessage:
-    if (x.keyboard.Observe(event)) OnKeyboardFocusLost();
+    if (x.keyboard.Observe(event)) OnKeyboardTakenAway();
     break;
   case X11Event::Kind::kNone:
     break;
@@ -628,6 +676,8 @@ void IGraphicsLinux::DispatchButtonPress(const X11Event& press)
   X11Window& x = *mX;
   // A press that finds no button held while one was thought held: that release went elsewhere.
   if ((x.leftDown && !press.leftHeld) || (x.rightDown && !press.rightHeld)) EndLostPress();
+  // The focus change that came just before was the window manager's for this press.
+  x.keyboardLossPending = false;
   TakePosition(press);
   const bool left = press.button == Button1;
   const bool right = press.button == Button3;

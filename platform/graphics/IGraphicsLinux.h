@@ -64,6 +64,10 @@ private:
   void HandleEvent(const union _XEvent& event);
   // Gives the keyboard back once nothing needs it.
   void ReleaseUnneededKeyboard();
+  // The keyboard went elsewhere: an entry or menu closes, unless a press inside the editor caused it.
+  void OnKeyboardTakenAway();
+  // A frame tick's look at a loss that waited for its press.
+  void SettleKeyboardLoss();
   void DispatchButtonPress(const X11Event& press);
   void DispatchButtonRelease(const X11Event& release);
   void DispatchMotion(const X11Event& motion);

@@ -173,5 +173,6 @@ X11Event TranslateEvent(const XEvent& event)
 {
   X11Event out = TranslateEventKind(event);
   out.serial = event.xany.serial;
+  out.sent = event.xany.send_event != False;
   return out;
 }

@@ -39,7 +39,10 @@ struct X11Event
   Kind kind = Kind::kNone;
   unsigned long time = 0;   // server time in milliseconds (0 for events that carry none)
   unsigned long serial = 0; // the last request of this connection the server had read
-  int x = 0;                // device pixels in the window; the area's origin for kExpose
+  // Sent by a client (XSendEvent: a host passing keys on, an embedder's message), not made by the
+  // server: its time is whatever the sender wrote there.
+  bool sent = false;
+  int x = 0; // device pixels in the window; the area's origin for kExpose
   int y = 0;
   int rootX = 0; // the same point on the screen (pointer events)
   int rootY = 0;
@@ -49,10 +52,10 @@ struct X11Event
   float wheelDelta = 0.f; // kWheel: 1 a step up or right, -1 a step down or left
   bool leftHeld = false;  // buttons held just before the event (as X reports them)
   bool rightHeld = false;
-  bool viewable = true;         // kPointerState: the window and all its ancestors are mapped
-  IMouseMod mod;                // shift, control and alt held; L and R name the event's own button
-  bool pointerCrossing = false; // kEnter, kLeave: the pointer itself crossed (no grab involved)
-  IKeyPress key;                // kKey
+  bool viewable = true;          // kPointerState: the window and all its ancestors are mapped
+  IMouseMod mod;                 // shift, control and alt held; L and R name the event's own button
+  bool pointerCrossing = false;  // kEnter, kLeave: the pointer itself crossed (no grab involved)
+  IKeyPress key;                 // kKey
   unsigned long messageType = 0; // kClientMessage: the message's atom
   long data[5] = {};             // kClientMessage: its five 32-bit items
 };

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace
@@ -24,9 +25,11 @@ bool IsLater(unsigned long a, unsigned long b)
   return static_cast<int32_t>(static_cast<uint32_t>(a - b)) > 0;
 }
 
-// Round trips spent waiting for the server's clock to pass the triggering event's millisecond;
-// a few suffice, as each takes a fraction of one.
-constexpr int kTimeStampTries = 200;
+// Waiting for the server's clock to pass the triggering event's millisecond takes a round trip or
+// a few on a local display and one on a remote one; the wait is bounded all the same, in round
+// trips and in time, so that a server whose clock stands still never freezes the host.
+constexpr int kTimeStampTries = 20;
+constexpr std::chrono::milliseconds kTimeStampWait(50);
 
 struct StampMatch
 {
@@ -73,20 +76,21 @@ void X11KeyboardFocus::Detach(unsigned long eventTime)
 unsigned long X11KeyboardFocus::ServerTimeAfter(unsigned long after)
 {
   StampMatch match{mWindow, mTimeAtom};
-  for (int i = 0; i < kTimeStampTries; ++i)
+  const auto deadline = std::chrono::steady_clock::now() + kTimeStampWait;
+  unsigned long now = 0;
+  for (int i = 0; i < kTimeStampTries && std::chrono::steady_clock::now() < deadline; ++i)
   {
     // Appending nothing changes nothing but makes the server report the property "changed", with
     // its time.
     XChangeProperty(mDisplay, mWindow, mTimeAtom, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
     XSync(mDisplay, False);
-    unsigned long now = 0;
     XEvent event;
     while (XCheckIfEvent(mDisplay, &event, IsStamp, reinterpret_cast<XPointer>(&match)))
       now = event.xproperty.time;
     if (now != 0 && (after == 0 || IsLater(now, after))) return now;
   }
-  // The server's clock stands still: its time when it handles the request.
-  return CurrentTime;
+  // The server's clock stands still, or after was no time of its own: its time as it is.
+  return now != 0 ? now : CurrentTime;
 }
 
 bool X11KeyboardFocus::ParentOf(unsigned long window, unsigned long& parent, unsigned long& root)
@@ -139,13 +143,7 @@ void X11KeyboardFocus::TakeStamped(unsigned long triggerTime, unsigned long stam
     mXFocus = true;
     return;
   }
-  if (focus != None && focus != PointerRoot)
-  {
-    const unsigned long theirs = TopLevelOf(focus);
-    const unsigned long ours = TopLevelOf(mWindow);
-    const bool gone = X11ErrorTrap::TakeErrorCount(mDisplay) > 0; // a window went away meanwhile
-    if (!gone && theirs != 0 && ours != 0 && theirs != ours) return;
-  }
+  if (!MayTakeFrom(focus)) return;
   SendToEmbedder(kRequestFocus, triggerTime);
   if (stamp == 0) stamp = ServerTimeAfter(triggerTime);
   if (!mHolding) mReturnFocus = focus;
@@ -158,6 +156,44 @@ void X11KeyboardFocus::TakeStamped(unsigned long triggerTime, unsigned long stam
   mXFocus = focus == mWindow;
   mHolding = mXFocus;
   mTakeTime = stamp == CurrentTime ? triggerTime : stamp;
+}
+
+bool X11KeyboardFocus::PointerInOwnTopLevel()
+{
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned buttons = 0;
+  const unsigned long ours = TopLevelOf(mWindow);
+  // The root's child under the pointer is a top-level window (or the frame a window manager put
+  // around one), as TopLevelOf finds it.
+  const bool sameScreen =
+      XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+  return sameScreen && ours != 0 && child == ours;
+}
+
+bool X11KeyboardFocus::MayTakeFrom(unsigned long focus)
+{
+  // Keys go to the window under the pointer, or nowhere: the user types where the pointer is.
+  if (focus == None || focus == PointerRoot) return PointerInOwnTopLevel();
+  const unsigned long theirs = TopLevelOf(focus);
+  const unsigned long ours = TopLevelOf(mWindow);
+  const bool gone = X11ErrorTrap::TakeErrorCount(mDisplay) > 0; // a window went away meanwhile
+  return gone || theirs == 0 || ours == 0 || theirs == ours;
+}
+
+bool X11KeyboardFocus::FocusInOwnTopLevel()
+{
+  if (!mDisplay) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  if (focus == mWindow) return true;
+  if (focus == None) return false;
+  if (focus == PointerRoot) return PointerInOwnTopLevel();
+  const unsigned long theirs = TopLevelOf(focus);
+  const unsigned long ours = TopLevelOf(mWindow);
+  X11ErrorTrap::TakeErrorCount(mDisplay);
+  return theirs != 0 && theirs == ours;
 }
 
 void X11KeyboardFocus::GiveBack(unsigned long eventTime)

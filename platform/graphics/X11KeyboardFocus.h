@@ -14,7 +14,10 @@
 //     server drops a focus change older than the last one made, so theirs cannot undo ours,
 //     whichever reaches the server first. With the click's own time both carry the same stamp and
 //     the one that arrives last wins: the host's, often enough.
-//   - it never takes the focus from another top-level window: the user has moved on there.
+//   - it never takes the focus from another top-level window: the user has moved on there. When
+//     no window has the focus but keys go to the window under the pointer (PointerRoot: no window
+//     manager, or one that focuses under the pointer), it takes it only while the pointer is in
+//     the editor's own top-level window.
 // When nothing needs the keys any more, the focus goes back to the window that had it (GiveBack),
 // so the host's shortcuts work again. Losing the keyboard meanwhile (the X focus leaves the
 // window, or the embedder reports that it lost its focus while the window did not hold the X
@@ -48,6 +51,9 @@ public:
   bool HasXFocus() const { return mXFocus; }
   // Whether keys come to the window: the X focus, or the embedder's focus.
   bool HasKeyboard() const { return mXFocus || mEmbedFocus; }
+  // Whether the X focus is somewhere in the window's own top-level window (the host's window
+  // itself, a hidden focus window of its toolkit, the window), as the server has it now.
+  bool FocusInOwnTopLevel();
 
   // A focus change or client message of the window. True when the window lost the keyboard with it.
   bool Observe(const X11Event& event);
@@ -55,8 +61,14 @@ public:
 private:
   // stamp: the time the focus change carries; 0 for a fresh one later than triggerTime.
   void TakeStamped(unsigned long triggerTime, unsigned long stamp);
-  // The server's time now, strictly later than after when it can be had within a short while.
+  // The server's time now, strictly later than after when it can be had within a short while
+  // (after is the time of an event the server made, so its clock is there already).
   unsigned long ServerTimeAfter(unsigned long after);
+  // Whether the window may take the focus from where it is: from a window of its own top-level
+  // window, or, when keys go to the window under the pointer, while the pointer is in it.
+  bool MayTakeFrom(unsigned long focus);
+  // The window's top-level window holds the pointer.
+  bool PointerInOwnTopLevel();
   // The parent and the root of window; false when it has none (a root) or is gone.
   bool ParentOf(unsigned long window, unsigned long& parent, unsigned long& root);
   // The window's child of the root that contains window (0 when it cannot be found).

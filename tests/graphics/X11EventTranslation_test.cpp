@@ -216,8 +216,13 @@ TEST(X11EventTranslation, TheWindowsOwnFocusOnly)
   const X11Event translated = TranslateEvent(message);
   EXPECT_EQ(translated.kind, Kind::kClientMessage);
   EXPECT_EQ(translated.messageType, 345u);
-  EXPECT_EQ((std::array<long, 5>{translated.data[0], translated.data[1], translated.data[2], translated.data[3],
-                                 translated.data[4]}),
+  EXPECT_EQ((std::array<long, 5>{translated.data[0], translated.data[1], translated.data[2],
+                                 translated.data[3], translated.data[4]}),
             (std::array<long, 5>{100, 101, 102, 103, 104}));
   EXPECT_EQ(translated.serial, 12u);
+  EXPECT_FALSE(translated.sent);
+  // Sent by a client, as a host passes keys on: its time is the sender's word only.
+  XEvent passedOn = message;
+  passedOn.xany.send_event = True;
+  EXPECT_TRUE(TranslateEvent(passedOn).sent);
 }

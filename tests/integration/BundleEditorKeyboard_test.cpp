@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -34,15 +35,25 @@ protected:
     ASSERT_TRUE(corveltest::EnsureWindowManager(&error)) << error;
     // No check of its own at opening: the only boxes are those a test asks for.
     S().Set(kOnlineUpdateCheck, 0.0);
+    Open(true);
+  }
+
+  // toolkitFocus: the host keeps the keyboard as GTK's and Qt's windows do; otherwise its window
+  // takes the keys itself and passes them on.
+  void Open(bool toolkitFocus)
+  {
     corvelhost::EditorOpenOptions options;
-    options.toolkitFocus = true;
+    options.toolkitFocus = toolkitFocus;
     S().Open(options);
     ASSERT_TRUE(S().Editor().WindowManagerRuns());
   }
 
   std::vector<std::string> HostKeys() { return S().Editor().TakeHostKeys(); }
   bool BoxShows() { return PixelAt(S().Snapshot(), {210, 200}) == kRaisedSurface; }
-  bool IdleUntilBoxShows() { return S().IdleUntil([&] { return BoxShows(); }, std::chrono::seconds(30)); }
+  bool IdleUntilBoxShows()
+  {
+    return S().IdleUntil([&] { return BoxShows(); }, std::chrono::seconds(30));
+  }
 };
 
 std::string Joined(const std::vector<std::string>& items)
@@ -72,7 +83,8 @@ TEST_F(BundleEditorKeyboard, EveryEntryTakesTheKeysAndGivesThemBackWhenItCloses)
     // The host's transport key: the host has the keyboard again.
     S().Key(" ");
     const std::vector<std::string> edits = BundleEditorSession::Edits(S().TakeLines(), "Center Frequency");
-    const std::vector<std::string> expectedEdits = commit ? std::vector<std::string>{hz} : std::vector<std::string>{};
+    const std::vector<std::string> expectedEdits =
+        commit ? std::vector<std::string>{hz} : std::vector<std::string>{};
     const std::vector<std::string> hostKeys = HostKeys();
     if (edits != expectedEdits || hostKeys != std::vector<std::string>{"space"})
       faults.push_back("round " + std::to_string(round) + ": edits " + Joined(edits) + ", host keys " +
@@ -81,6 +93,56 @@ TEST_F(BundleEditorKeyboard, EveryEntryTakesTheKeysAndGivesThemBackWhenItCloses)
   EXPECT_TRUE(faults.empty()) << Joined(faults);
   // The entry asked the host for its focus the XEmbed way too.
   EXPECT_GE(S().Editor().FocusRequests(), kRounds);
+}
+
+TEST_F(BundleEditorKeyboard, ClicksInsideTheEditorDoWhatTheyDoWithoutAWindowManager)
+{
+  // The window manager holds every press, focuses the host's window for it, and only then lets it
+  // on to the editor, which so hears that it lost the keyboard before it hears the press. That is
+  // no going elsewhere: the list, menu or entry stays for the press, which picks the item or
+  // places the caret, and the entry has the keys again afterwards.
+  for (const bool toolkitFocus : {true, false})
+  {
+    SCOPED_TRACE(toolkitFocus ? "a host that keeps the keyboard as toolkits do"
+                              : "a host whose window has the keys");
+    S().Close();
+    S().Set(kQuality, 0.0);
+    S().Set(kToggleTooltips, 1.0);
+    S().Set(kCFrequency, 1000.0);
+    Open(toolkitFocus);
+    S().TakeLines();
+    HostKeys();
+
+    // "Quality": its list, then "Max".
+    S().Click({48, 69});
+    S().Click({56, 199});
+    EXPECT_EQ(BundleEditorSession::Edits(S().TakeLines(), "Quality"), std::vector<std::string>{"4"});
+
+    // The plug-in menu, then "Tooltips", which lies over the "Gain" knob: the menu takes the click.
+    S().Click(kPluginMenuButton);
+    S().Click({65, 255});
+    const std::vector<std::string> lines = S().TakeLines();
+    EXPECT_EQ(BundleEditorSession::Edits(lines, "Toggle Tooltips"), std::vector<std::string>{"0"});
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line)
+                            { return line.find("\"Gain\"") != std::string::npos; }),
+              0)
+        << Joined(lines);
+
+    // A typed value, a click inside it to place the caret, Return: the value is sent, and the
+    // host's keys are its own again.
+    S().DoubleClick(kCenterFrequency);
+    S().Key("2500");
+    S().Click(kCenterFrequency);
+    S().Key("Return");
+    EXPECT_EQ(BundleEditorSession::Edits(S().TakeLines(), "Center Frequency"),
+              std::vector<std::string>{"2500"});
+    S().Key(" ");
+    if (toolkitFocus)
+    {
+      EXPECT_EQ(HostKeys(), std::vector<std::string>{"space"});
+    }
+  }
 }
 
 TEST_F(BundleEditorKeyboard, GoingOnInTheHostCancelsAnEntryAndClosesAMenu)
@@ -98,8 +160,9 @@ TEST_F(BundleEditorKeyboard, GoingOnInTheHostCancelsAnEntryAndClosesAMenu)
     const char* name;
     void (BundleEditorSession::*click)();
   };
-  for (const Elsewhere& elsewhere : {Elsewhere{"the host's main window", &BundleEditorSession::ClickHost},
-                                     Elsewhere{"the editor window's title bar", &BundleEditorSession::ClickHostTitleBar}})
+  for (const Elsewhere& elsewhere :
+       {Elsewhere{"the host's main window", &BundleEditorSession::ClickHost},
+        Elsewhere{"the editor window's title bar", &BundleEditorSession::ClickHostTitleBar}})
   {
     SCOPED_TRACE(elsewhere.name);
     // Typed, not confirmed: nothing reaches the plug-in, and the keys are the host's again.
@@ -171,10 +234,8 @@ TEST_F(BundleEditorKeyboard, KeysTheHostHandsOverReachAnEntryWhicheverWayItCodes
     bool commits;
   };
   const Case cases[] = {
-      {"Return by key code", 0, 4, true},
-      {"Return as a character", u'\r', 0, true},
-      {"Enter by key code", 0, 19, true},
-      {"Escape by key code", 0, 6, false},
+      {"Return by key code", 0, 4, true},        {"Return as a character", u'\r', 0, true},
+      {"Enter by key code", 0, 19, true},        {"Escape by key code", 0, 6, false},
       {"Escape as a character", 0x1B, 0, false},
   };
   S().TakeLines();

@@ -273,3 +273,36 @@ TEST_F(X11KeyboardFocusTest, TheTakenFocusGoingBackToTheHostLosesTheKeyboardWhat
   EXPECT_TRUE(ObserveEditorEvents());
   EXPECT_FALSE(mFocus.Holds());
 }
+
+TEST_F(X11KeyboardFocusTest, WhereKeysGoToTheWindowUnderThePointerTakesThemOnlyWhileThePointerIsInTheEditor)
+{
+  // No window manager, or one that focuses under the pointer: the user types into whatever
+  // window the pointer is in. A box that opens by itself leaves the keys where they go.
+  XSetInputFocus(mHost, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XWarpPointer(mHost, None, mOtherApplication, 0, 0, 0, 0, 50, 50);
+  XSync(mHost, False);
+  EXPECT_FALSE(mFocus.FocusInOwnTopLevel());
+  mFocus.TakeAsOf(ServerTime());
+  EXPECT_EQ(FocusWindow(), static_cast<Window>(PointerRoot));
+  EXPECT_FALSE(mFocus.Holds());
+
+  // The pointer in the host's window, over the editor: the keys are the editor's to take.
+  XWarpPointer(mHost, None, mEditorWindow, 0, 0, 0, 0, 20, 20);
+  XSync(mHost, False);
+  EXPECT_TRUE(mFocus.FocusInOwnTopLevel());
+  mFocus.TakeAsOf(ServerTime());
+  EXPECT_EQ(FocusWindow(), mEditorWindow);
+  EXPECT_TRUE(mFocus.Holds());
+}
+
+TEST_F(X11KeyboardFocusTest, ATimeAheadOfTheServersClockCostsAFewRoundTripsAtMost)
+{
+  // A host that passes keys on with XSendEvent may write any time into them: waiting for the
+  // server's clock to pass it would freeze the host (seconds over a remote connection). The take
+  // gives up after a few round trips and stamps the focus with the server's own time.
+  const unsigned long before = NextRequest(mEditor);
+  mFocus.Take(ServerTime() + 3600 * 1000);
+  EXPECT_LE(NextRequest(mEditor) - before, 60u);
+  EXPECT_EQ(FocusWindow(), mEditorWindow);
+  EXPECT_TRUE(mFocus.Holds());
+}

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,33 +25,10 @@ namespace
 {
 constexpr std::chrono::milliseconds kStartTimeout(15000);
 
-// Click to focus (a press in a window or on its title bar focuses and raises it), new windows
-// focused; no more.
-constexpr const char* kConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus>
-    <focusNew>yes</focusNew>
-    <followMouse>no</followMouse>
-  </focus>
-  <desktops>
-    <number>1</number>
-  </desktops>
-  <mouse>
-    <context name="Client">
-      <mousebind button="Left" action="Press">
-        <action name="Focus"/>
-        <action name="Raise"/>
-      </mousebind>
-    </context>
-    <context name="Titlebar">
-      <mousebind button="Left" action="Press">
-        <action name="Focus"/>
-        <action name="Raise"/>
-      </mousebind>
-    </context>
-  </mouse>
-</openbox_config>
-)";
+// Debian's stock configuration, as users have it: a press in a window or on its title bar focuses
+// and raises it (the window manager holds the press until it has done so), new windows are
+// focused. Named on the command line, so that nothing of the user's is read instead.
+constexpr const char* kStockConfiguration = "/etc/xdg/openbox/rc.xml";
 
 struct WindowManager
 {
@@ -80,9 +56,9 @@ bool Answers(Display* display)
   const Window probe = corvelhost::CreateWindowManagerProbe(display);
   corvelhost::AskWindowManagerAbout(display, probe);
   XEvent event{};
-  const bool answered = PollUntil(
-      [&] { return XCheckTypedWindowEvent(display, probe, PropertyNotify, &event) == True; },
-      std::chrono::milliseconds(100));
+  const bool answered =
+      PollUntil([&] { return XCheckTypedWindowEvent(display, probe, PropertyNotify, &event) == True; },
+                std::chrono::milliseconds(100));
   XDestroyWindow(display, probe);
   XSync(display, True);
   return answered;
@@ -103,8 +79,11 @@ void Start(WindowManager& wm)
     return;
   }
   wm.folder = pattern;
-  const std::filesystem::path configuration = wm.folder / "rc.xml";
-  std::ofstream(configuration) << kConfiguration;
+  if (!std::filesystem::is_regular_file(kStockConfiguration))
+  {
+    wm.error = std::string("no ") + kStockConfiguration + " (is the openbox package installed?)";
+    return;
+  }
 
   // Its own home and configuration folders: nothing of the user's is read or written.
   std::vector<std::string> environment;
@@ -122,7 +101,7 @@ void Start(WindowManager& wm)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> args = {"openbox", "--sm-disable", "--config-file", configuration.string()};
+  std::vector<std::string> args = {"openbox", "--sm-disable", "--config-file", kStockConfiguration};
   std::vector<char*> argv;
   for (std::string& arg : args)
     argv.push_back(arg.data());
@@ -157,14 +136,17 @@ void Start(WindowManager& wm)
     return waitpid(wm.pid, &status, WNOHANG) == wm.pid;
   };
   bool gone = false;
-  wm.running = PollUntil([&] { return corvelhost::WindowManagerAnnounced(display) || (gone = exited()); }, kStartTimeout) && !gone;
+  wm.running = PollUntil([&] { return corvelhost::WindowManagerAnnounced(display) || (gone = exited()); },
+                         kStartTimeout) &&
+               !gone;
   // It announces itself before it handles events, and what arrives meanwhile (a window mapped at
   // once) it drops: it is ready when it answers a request, asked again until it does.
   if (wm.running)
     wm.running = PollUntil([&] { return Answers(display) || (gone = exited()); }, kStartTimeout) && !gone;
   XCloseDisplay(display);
   if (gone) wm.pid = 0;
-  if (!wm.running) wm.error = gone ? "openbox exited at once" : "openbox did not take the display within 15 s";
+  if (!wm.running)
+    wm.error = gone ? "openbox exited at once" : "openbox did not take the display within 15 s";
 }
 } // namespace
 

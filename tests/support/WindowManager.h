@@ -1,8 +1,9 @@
 #pragma once
-// A window manager on this process's private X server, for the tests of keyboard focus as users
-// meet it on a desktop: Debian's openbox, clicking a window focuses and raises it, new windows are
-// focused. Started once per process on the display of EnsureXvfbDisplay, with a configuration of
-// the tests' own (nothing of the machine's or the user's), and stopped when the process ends.
+// A window manager on this process's private X server, for the tests of keyboard focus and clicks
+// as users meet them on a desktop: Debian's openbox in its stock configuration (clicking a window
+// focuses and raises it, new windows are focused). Started once per process on the display of
+// EnsureXvfbDisplay, with a home folder of its own (nothing of the user's), and stopped when the
+// process ends.
 // Tests that use it run in a program of their own, as it changes how every window of the display
 // gets the keyboard.
 #include <string>
