@@ -134,12 +134,13 @@ void IGraphics::Resize(int w, int h, float scale, bool platformResize)
   const int oldW = mWidth;
   const int oldH = mHeight;
   const float oldScale = mDrawScale;
+  const float oldTotalScale = GetTotalScale();
   mWidth = w;
   mHeight = h;
   mDrawScale = scale;
   RecreateBackBuffer();
   mBitmaps.KeepOnlyScale(GetTotalScale());
-  HideTooltip();
+  KeepPointerThroughRescale(oldTotalScale);
   NotifyRescale();
   SetAllControlsDirty();
   // Last: the host may call back (onSize) before this returns.
@@ -150,9 +151,11 @@ void IGraphics::Resize(int w, int h, float scale, bool platformResize)
 void IGraphics::SetScreenScale(float scale)
 {
   if (!std::isfinite(scale) || scale <= 0.f || scale == mScreenScale) return;
+  const float oldTotalScale = GetTotalScale();
   mScreenScale = scale;
   RecreateBackBuffer();
   mBitmaps.KeepOnlyScale(GetTotalScale());
+  KeepPointerThroughRescale(oldTotalScale);
   NotifyRescale();
   SetAllControlsDirty();
 }

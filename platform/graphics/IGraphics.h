@@ -99,7 +99,8 @@ public:
   // Sets the editor's size (editor units) and draw scale. The scale is limited by the scale
   // constraints and the size by the size constraints; when anything changed, every control gets
   // OnRescale and OnResize, everything is redrawn, and with platformResize the host is asked for the
-  // new window size.
+  // new window size. A tooltip goes; the pointer, which stays put on the screen, is over whatever
+  // the new scale puts there.
   void Resize(int w, int h, float scale, bool platformResize) override;
   // The host's content scale (HiDPI): bitmaps are prepared for the new pixel scale.
   void SetScreenScale(float scale);
@@ -280,7 +281,9 @@ public:
   // as nothing the user did not confirm is sent; a menu is dismissed; a message box stays until
   // it is read.
   void OnKeyboardFocusLost();
-  // The platform's frame tick: timed work (a message box that waited, the tooltip delay).
+  // The platform's frame tick: timed work (a message box that waited, the hover of a resting pointer
+  // after a menu closed or a rescale, the tooltip delay). A tooltip shows for the control under the
+  // pointer once the pointer has rested there, with nothing hiding the tip, for kTooltipDelayMs.
   void OnTimer();
   // The clock the tooltip delay runs on, in milliseconds (tests replace it).
   void SetClock(std::function<double()> nowMs) { mClock = std::move(nowMs); }
@@ -318,6 +321,8 @@ private:
   IControl* ModalOverlay() const;
   void SetHovered(IControl* control, float x, float y, const IMouseMod& mod);
   void HideTooltip();
+  // After the scale changed: the last pointer position in the new units, and no tooltip.
+  void KeepPointerThroughRescale(float oldTotalScale);
   void ContinueResizeGesture(float x, float y);
   // Opens a gesture of every parameter control is bound to; params receives them, for EndGesture.
   void BeginGesture(const IControl& control, std::vector<int>& params);
@@ -395,7 +400,7 @@ private:
   bool mCursorHidden = false;
   bool mCursorLocked = false;
   ECursor mCursor = ECursor::Arrow;
-  double mHoverStartMs = 0.0;
+  double mHoverStartMs = 0.0; // since when the pointer has rested undisturbed
   // Resize gesture: pointer (device pixels from the window's origin) and scale at its start.
   float mResizeStartPixelX = 0.f;
   float mResizeStartPixelY = 0.f;

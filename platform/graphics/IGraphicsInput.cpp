@@ -39,7 +39,6 @@ void IGraphics::SetHovered(IControl* control, float x, float y, const IMouseMod&
   IControl* previous = mHovered;
   mHovered = control;
   HideTooltip();
-  mHoverStartMs = NowMs();
   if (!mMouseOverEnabled) return;
   if (previous && previous->GetMouseIsOver())
   {
@@ -66,6 +65,18 @@ void IGraphics::EnableMouseOver(bool enable)
 void IGraphics::HideTooltip()
 {
   mTooltipControl->HideTooltip();
+  // Whatever hides the tooltip (a new control under the pointer, a press, a key, a menu, a
+  // rescale) starts the delay over: a tooltip needs the pointer to rest undisturbed again.
+  mHoverStartMs = NowMs();
+}
+
+void IGraphics::KeepPointerThroughRescale(float oldTotalScale)
+{
+  // The pointer has not moved on the screen: its position in the new units.
+  const float ratio = oldTotalScale / GetTotalScale();
+  mMouseX *= ratio;
+  mMouseY *= ratio;
+  HideTooltip();
 }
 
 void IGraphics::EnableTooltips(bool enable)
@@ -298,8 +309,11 @@ void IGraphics::OnTimer()
   DesktopOpener::ReapFinished();
   // A box that waited for a press, a menu or a text entry to end.
   ShowNextMessageBox();
-  if (!mTooltipsEnabled || mTooltipControl->IsShowing() || !mHovered || mMouseCapture || ModalOverlay())
-    return;
+  if (mMouseCapture || ModalOverlay()) return;
+  // The pointer can come to rest on another control without moving: a menu it moved over has
+  // closed, or the editor was rescaled under it. The hover follows it there.
+  if (mHovered) SetHovered(ControlUnder(mMouseX, mMouseY), mMouseX, mMouseY, IMouseMod());
+  if (!mTooltipsEnabled || mTooltipControl->IsShowing() || !mHovered) return;
   const char* tip = mHovered->GetTooltip();
   if (!tip || !*tip || NowMs() - mHoverStartMs < kTooltipDelayMs) return;
   mTooltipControl->ShowTooltip(tip, mMouseX, mMouseY);

@@ -1,8 +1,9 @@
 // The product's editor through the built bundle, opened by a host in a window of a private X
 // server and driven by input the server makes: opening, closing and reopening; sizes at every
 // scale and resizing by the host; each control reached by clicks, drags, the wheel and typing, with
-// the host hearing every edit; the selectors' value menus; the plug-in menu's fixed scale, tooltips,
-// "Save to default" and About; "ZD" greying out its controls; the clip indicator after a loud render.
+// the host hearing every edit; the selectors' value menus; the plug-in menu's fixed scale, tooltips
+// (after a rescale only for the control under the pointer), "Save to default" and About; "ZD"
+// greying out its controls; the clip indicator after a loud render.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tests/support/ProcessBuffers.h"
@@ -242,6 +243,57 @@ TEST_F(BundleEditor, TooltipsToggleFromThePluginMenu)
 
   S().ChooseFromPluginMenu(kMenuTooltips);
   EXPECT_EQ(BundleEditorSession::Edits(S().TakeLines(), "Toggle Tooltips"), std::vector<std::string>{"1"});
+}
+
+TEST_F(BundleEditor, AfterAFixedScaleChosenWithKeysOnlyTheControlUnderThePointerShowsItsTooltip)
+{
+  // The plug-in menu opened with a click on its button, "Fixed GUI Scale" > "200%" chosen with keys
+  // while the pointer rests on the button or on the menu's "Open data folder" row. The pointer does
+  // not move, so after the rescale it lies at half its old editor units; at its old ones the
+  // button's tooltip would land on "Slope".
+  struct Case
+  {
+    const char* what;
+    bool onMenuRow;
+    Point rest; // where the pointer rests, on the picture at scale 1
+  };
+  const Case cases[] = {
+      {"pointer left on the menu button", false, kPluginMenuButton},
+      {"pointer resting on the menu", true, {120, 220}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    S().Set(kGUIScale, 1.0);
+    S().Open();
+    S().TakeLines();
+    S().Click(kPluginMenuButton);
+    int downs = kMenuFixedScale;
+    if (c.onMenuRow)
+    {
+      S().Hover(c.rest); // highlights the row under it
+      downs = kMenuFixedScale - kMenuDataFolder;
+    }
+    for (int i = 0; i < downs; ++i)
+      S().Key("Down");
+    S().Key("Right");
+    for (int i = 0; i < 6; ++i)
+      S().Key("Down");
+    S().Key("Return");
+    S().Idle(50); // more than the tooltip delay after the rescale
+    ASSERT_EQ(BundleEditorSession::Edits(S().TakeLines(), "GUI Scale"), std::vector<std::string>{"2"});
+    ASSERT_EQ(S().Editor().Width(), 840);
+    const corvelhost::WindowImage after = S().Snapshot();
+
+    // Exactly what a pointer that comes to that spot and rests there shows.
+    S().Hover(kBarePanel);
+    S().Hover({c.rest.x / 2, c.rest.y / 2});
+    S().Idle(50);
+    EXPECT_EQ(DifferingPixels(after, S().Snapshot(), 0, 0, 420, 400), 0);
+    // Nothing over "Slope".
+    EXPECT_EQ(DifferingPixels(after, S().QuietSnapshot(), 83, 131, 337, 385), 0);
+    S().Close();
+  }
 }
 
 TEST_F(BundleEditor, SaveToDefaultWritesTheDefaultPresetFile)
