@@ -11,8 +11,9 @@ packages=(
   libtinyxml-dev libcurl4-openssl-dev
   # host tool: audio files
   libsndfile1-dev
-  # editor: drawing with Cairo (fonts through FreeType), the X11 window, and the fonts it ships
-  libcairo2-dev libfontconfig-dev libx11-dev fonts-roboto fonts-dejavu-core
+  # editor: drawing with Cairo (fonts through FreeType), the X11 window, the devices' own motion
+  # and the monitors for knob drags, and the fonts it ships
+  libcairo2-dev libfontconfig-dev libx11-dev libxi-dev libxinerama-dev fonts-roboto fonts-dejavu-core
   # editor tests and snapshots: a private X server, synthetic input through it and the cursor's
   # image read back
   xvfb xauth libxtst-dev libxfixes-dev
