@@ -17,6 +17,9 @@ packages=(
   # editor tests and snapshots: a private X server, synthetic input through it and the cursor's
   # image read back
   xvfb xauth libxtst-dev libxfixes-dev
+  # the pointer on a desk of monitors: a private Xorg with the dummy video driver, laid out through
+  # RandR
+  xserver-xorg-core xserver-xorg-video-dummy libxrandr-dev
   # a window manager on that server, for the tests of keyboard focus as desktops give it
   openbox
   # fuzzing (libFuzzer comes with clang's runtime)
