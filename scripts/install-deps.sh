@@ -11,11 +11,15 @@ packages=(
   libtinyxml-dev libcurl4-openssl-dev
   # host tool: audio files
   libsndfile1-dev
-  # editor: drawing with Cairo (fonts through FreeType), the X11 window, and the fonts it ships
-  libcairo2-dev libfontconfig-dev libx11-dev fonts-roboto fonts-dejavu-core
+  # editor: drawing with Cairo (fonts through FreeType), the X11 window, the devices' own motion
+  # and the monitors for knob drags, and the fonts it ships
+  libcairo2-dev libfontconfig-dev libx11-dev libxi-dev libxinerama-dev fonts-roboto fonts-dejavu-core
   # editor tests and snapshots: a private X server, synthetic input through it and the cursor's
   # image read back
   xvfb xauth libxtst-dev libxfixes-dev
+  # the pointer on a desk of monitors: a private Xorg with the dummy video driver, laid out through
+  # RandR
+  xserver-xorg-core xserver-xorg-video-dummy libxrandr-dev
   # a window manager on that server, for the tests of keyboard focus as desktops give it
   openbox
   # fuzzing (libFuzzer comes with clang's runtime)

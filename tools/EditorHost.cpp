@@ -116,6 +116,8 @@ bool EditorHost::OpenView(vst3::IPlugView* view, std::string& error, const Edito
   if (options.contentScale > 0.0f) SetContentScale(options.contentScale);
   mMinWindowWidth = std::clamp(options.minWindowWidth, 0, kMaxWindowSize);
   mToolkitFocus = options.toolkitFocus;
+  mWindowX = options.windowX;
+  mWindowY = options.windowY;
   mWindowManagerState = -1; // looked at again: one may have started meanwhile
   // Hosts ask the size before any window exists and make their window that big.
   vst3::ViewRect size{};
@@ -210,12 +212,15 @@ bool EditorHost::CreateHostWindow(int width, int height, std::string& error)
   mWindowWidth = std::max(width, mMinWindowWidth);
   mWindowHeight = height;
   mWindow =
-      XCreateWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, mWindowWidth, mWindowHeight, 0,
-                    CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+      XCreateWindow(mDisplay, RootWindow(mDisplay, screen), mWindowX, mWindowY, mWindowWidth, mWindowHeight,
+                    0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
   XStoreName(mDisplay, mWindow, "corvel-host editor");
-  // At the top left, so that it lies on the screen where it can be read back.
+  // Where the caller puts it (by default the top left), so that it lies on the screen where it can
+  // be read back.
   XSizeHints hints{};
   hints.flags = USPosition | PPosition;
+  hints.x = mWindowX;
+  hints.y = mWindowY;
   XSetWMNormalHints(mDisplay, mWindow, &hints);
   if (mToolkitFocus) CreateFocusWindow();
   XMapWindow(mDisplay, mWindow);

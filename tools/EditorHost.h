@@ -84,6 +84,10 @@ struct EditorOpenOptions
   // manager asks with WM_TAKE_FOCUS), Return, Escape and the space bar are the host's shortcuts,
   // and other keys are passed on to the view's window while the view has the host's focus.
   bool toolkitFocus = false;
+  // Where the host's window goes on the screen (its top-left corner, in pixels): on one monitor of
+  // several, say. By default the top left of the screen.
+  int windowX = 0;
+  int windowY = 0;
 };
 
 class EditorHost
@@ -162,7 +166,8 @@ public:
   // The parts of a drag on their own, for gestures that a click or a drag does not make: the left
   // button pressed at (x, y) and held, the pointer moved by (dx, dy) in one step, the button
   // released wherever the pointer is (also after the editor closed: the server still holds it).
-  bool Press(double x, double y, std::string& error);
+  // Modifier keys given to the press stay held until the release.
+  bool Press(double x, double y, std::string& error, unsigned modifiers = kNoModifier);
   bool MoveBy(double dx, double dy, std::string& error);
   // Moves the pointer by each offset in turn, by offsets or by positions (the positions follow the
   // device's own path from where the host last put the pointer, whatever the view did with it
@@ -293,6 +298,9 @@ private:
   int mWindowWidth = 0; // the host's window
   int mWindowHeight = 0;
   int mMinWindowWidth = 0;
+  int mWindowX = 0; // where the host's window goes on the screen
+  int mWindowY = 0;
+  unsigned mHeldModifiers = kNoModifier; // held from a press until its release
   // Where the pointing device last put the pointer (screen pixels): absolute motion goes on from
   // here.
   int mDeviceX = 0;

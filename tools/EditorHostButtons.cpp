@@ -4,6 +4,7 @@
 #include "tools/XTestInput.h"
 
 #include <cmath>
+#include <utility>
 
 namespace corvelhost
 {
@@ -13,9 +14,10 @@ namespace
 constexpr unsigned kLeftButton = 1;
 } // namespace
 
-bool EditorHost::Press(double x, double y, std::string& error)
+bool EditorHost::Press(double x, double y, std::string& error, unsigned modifiers)
 {
-  if (!BeginPointerAction(x, y, kNoModifier, error)) return false;
+  if (!BeginPointerAction(x, y, modifiers, error)) return false;
+  mHeldModifiers = modifiers;
   Input().Button(kLeftButton, true);
   return Settle(error);
 }
@@ -74,6 +76,7 @@ bool EditorHost::Release(std::string& error)
     return false;
   }
   Input().Button(kLeftButton, false);
+  HoldModifiers(std::exchange(mHeldModifiers, kNoModifier), false);
   // With the editor closed there is no view to wait for: the server has taken the release.
   if (!IsOpen())
   {

@@ -7,6 +7,7 @@
 #include "platform/graphics/X11ErrorTrap.h"
 #include "platform/graphics/X11EventTranslation.h"
 #include "platform/graphics/X11KeyboardFocus.h"
+#include "platform/graphics/X11PointerLock.h"
 #include "platform/graphics/X11PressProbe.h"
 
 #include <X11/Xatom.h>
@@ -29,11 +30,6 @@ namespace
 constexpr long kXEmbedVersion = 0;
 constexpr long kXEmbedFlags = 0;
 
-// A hidden, locked pointer is put back in the middle of the screen when it comes this close to an
-// edge: a fraction of the screen's smaller side, and at least a few pixels.
-constexpr int kEdgeMarginDivisor = 8;
-constexpr int kMinEdgeMarginPx = 16;
-
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
                             StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
@@ -51,20 +47,6 @@ bool FindDirectVisual(Display* display, int screen, XVisualInfo& info)
     if (formats[i].depth == 24) thirtyTwoBits = formats[i].bits_per_pixel == 32;
   if (formats) XFree(formats);
   return thirtyTwoBits;
-}
-
-// Whether the server had read request serial when it made an event that carries eventSerial
-// (serials grow by one a request and wrap around).
-bool SerialReached(unsigned long eventSerial, unsigned long serial)
-{
-  return static_cast<long>(eventSerial - serial) >= 0;
-}
-
-long SquaredDistance(int x0, int y0, int x1, int y1)
-{
-  const long dx = x1 - x0;
-  const long dy = y1 - y0;
-  return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -104,30 +86,14 @@ struct IGraphicsLinux::X11Window
   int lastPressX = -1000;
   int lastPressY = -1000;
   bool lastPressWasDouble = false;
-  // Hidden, locked pointer (a knob's drag). The drag follows the pointer's own path, each movement
-  // taken from the position before it, whatever kind of device moves it. The hidden pointer stays
-  // where the device puts it until it nears an edge of the screen, where a mouse would stop: then
-  // it is warped to the middle of the screen (DispatchMotion takes the movement up again after the
-  // warp). After the drag the pointer shows again where the press was.
+  // Hidden, locked pointer (a knob's drag): the drag takes the user's movements as the devices
+  // made them, and a mouse's pointer is put back in the middle of its monitor near the monitor's
+  // edges (X11PointerLock). After the drag the pointer shows again where the press was.
   bool cursorHidden = false;
   bool locked = false;
   int lockX = 0; // the press, in the window
   int lockY = 0;
-  int screenWidth = 0; // the screen's size, taken when the lock begins (0: no warps)
-  int screenHeight = 0;
-  enum class Warp
-  {
-    kNone,
-    kRequested, // asked for: motions made before the server read it still come
-    kResync,    // done: the next movement of the device says which kind of device it is
-  } warp = Warp::kNone;
-  unsigned long warpSerial = 0; // the warp request's serial
-  int warpRootX = 0;            // where the warp puts the pointer, on the screen
-  int warpRootY = 0;
-  bool warpMotionPending = false; // the motion the warp itself makes has not come yet
-  int preWarpX = 0;               // the last position (in the window) seen before the warp
-  int preWarpY = 0;
-  bool absoluteDevice = false; // this drag's device reports positions: it is not warped again
+  X11PointerLock pointer;
 
   IRECTList exposed;            // device pixels the server asked for
   bool outsideDirty = false;    // the part of the window beside or below the editor is to be painted
@@ -223,6 +189,7 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   XFreePixmap(display, blank);
   XDefineCursor(display, window, x.arrowCursor);
   x.keyboard.Attach(display, window, parentWindow);
+  x.pointer.Attach(display, x.root);
   SetAllControlsDirty();
   XFlush(display);
   return true;
@@ -236,6 +203,7 @@ void IGraphicsLinux::CloseWindow()
   // pointer is left where it is: the editor it would go back to is going.
   x.locked = false;
   ReleaseMouseCapture();
+  x.pointer.Detach();
   // Closed while typing: the keys go back to the host.
   if (!x.windowGone) x.keyboard.Detach(x.lastEventTime);
   if (x.gc) XFreeGC(x.display, x.gc);
@@ -319,21 +287,16 @@ void IGraphicsLinux::ProcessEvents()
   {
     XEvent event;
     XNextEvent(x.display, &event);
-    HandleEvent(event);
+    X11Event raw;
+    if (x.pointer.TakeRawMotion(event, raw))
+      DispatchEvent(raw);
+    else
+      HandleEvent(event);
   }
   if (!x.display) return;
-  // After a batch of movement: a hidden, locked pointer that nears an edge of the screen goes to
-  // the middle of it, so that a mouse can go on moving it.
-  if (x.locked && (x.leftDown || x.rightDown) && !x.absoluteDevice && x.warp == X11Window::Warp::kNone &&
-      NearScreenEdge())
-  {
-    x.warp = X11Window::Warp::kRequested;
-    x.warpSerial = NextRequest(x.display);
-    x.warpRootX = x.screenWidth / 2;
-    x.warpRootY = x.screenHeight / 2;
-    x.warpMotionPending = true;
-    XWarpPointer(x.display, None, x.root, 0, 0, 0, 0, x.warpRootX, x.warpRootY);
-  }
+  // After a batch of movement: a hidden, locked pointer that a mouse brought near an edge of its
+  // monitor goes to the middle of it, so that the mouse can go on moving it.
+  if (x.locked && (x.leftDown || x.rightDown)) x.pointer.WarpIfDue();
   if (!x.exposed.Empty())
   {
     // Regions the server lost: what changed is drawn first, then everything due is shown.
@@ -353,15 +316,6 @@ void IGraphicsLinux::ProcessEvents()
   }
   if (x.outsideDirty) PaintOutsideEditor(nullptr);
   XFlush(x.display);
-}
-
-bool IGraphicsLinux::NearScreenEdge() const
-{
-  const X11Window& x = *mX;
-  if (x.screenWidth <= 0 || x.screenHeight <= 0) return false;
-  const int margin = std::max(kMinEdgeMarginPx, std::min(x.screenWidth, x.screenHeight) / kEdgeMarginDivisor);
-  return x.lastRootX < margin || x.lastRootY < margin || x.lastRootX >= x.screenWidth - margin ||
-         x.lastRootY >= x.screenHeight - margin;
 }
 
 void IGraphicsLinux::PaintOutsideEditor(const IRECTList* within)
@@ -468,34 +422,30 @@ void IGraphicsLinux::HideMouseCursor(bool hide, bool lock)
   X11Window& x = *mX;
   const bool wasLocked = x.locked;
   IGraphics::HideMouseCursor(hide, lock);
-  x.warp = X11Window::Warp::kNone;
-  x.warpMotionPending = false;
-  x.absoluteDevice = false;
   if (hide)
   {
     x.cursorHidden = true;
     x.locked = lock;
     x.lockX = x.lastX;
     x.lockY = x.lastY;
+    if (lock)
+      x.pointer.Lock(x.lastRootX, x.lastRootY);
+    else
+      x.pointer.Unlock();
     if (!x.display) return;
-    x.screenWidth = x.screenHeight = 0;
-    ::Window root = 0;
-    int gx = 0, gy = 0;
-    unsigned int gw = 0, gh = 0, border = 0, depth = 0;
-    if (lock && XGetGeometry(x.display, x.root, &root, &gx, &gy, &gw, &gh, &border, &depth))
-    {
-      x.screenWidth = static_cast<int>(gw);
-      x.screenHeight = static_cast<int>(gh);
-    }
     XDefineCursor(x.display, x.window, x.blankCursor);
   }
   else
   {
     x.cursorHidden = false;
     x.locked = false;
+    x.pointer.Unlock();
     // The pointer shows again where the drag began.
     if (wasLocked)
     {
+      // (On the screen too: a press that follows at once locks the pointer there.)
+      x.lastRootX += x.lockX - x.lastX;
+      x.lastRootY += x.lockY - x.lastY;
       x.lastX = x.lockX;
       x.lastY = x.lockY;
       if (x.display) XWarpPointer(x.display, None, x.window, 0, 0, 0, 0, x.lockX, x.lockY);
@@ -648,6 +598,9 @@ void IGraphicsLinux::DispatchEvent(const X11Event& event)
   case X11Event::Kind::kClientMessage:
     if (x.keyboard.Observe(event)) OnKeyboardTakenAway();
     break;
+  case X11Event::Kind::kRawMotion:
+    if (x.locked) x.pointer.Drag().TakeRawMotion(event);
+    break;
   case X11Event::Kind::kNone:
     break;
   }
@@ -716,59 +669,23 @@ void IGraphicsLinux::TakePosition(const X11Event& event)
 void IGraphicsLinux::DispatchMotion(const X11Event& motion)
 {
   X11Window& x = *mX;
-  using Warp = X11Window::Warp;
-  if (x.locked && (x.warp != Warp::kNone || x.warpMotionPending))
-  {
-    // Motions made before the server read the warp carry an older serial and count as they are.
-    const bool afterWarp = SerialReached(motion.serial, x.warpSerial);
-    if (x.warp == Warp::kRequested && afterWarp)
-    {
-      x.warp = Warp::kResync;
-      x.preWarpX = x.lastX;
-      x.preWarpY = x.lastY;
-    }
-    // The motion the warp itself makes (its point, after it) is not the user's. It may come after
-    // the device's first movement: the server queues it.
-    if (x.warpMotionPending && afterWarp && motion.rootX == x.warpRootX && motion.rootY == x.warpRootY)
-    {
-      x.warpMotionPending = false;
-      return;
-    }
-  }
   if ((x.leftDown && !motion.leftHeld) || (x.rightDown && !motion.rightHeld)) EndLostPress();
-  if (x.locked && x.warp == Warp::kResync)
+  if (x.locked && (x.leftDown || x.rightDown))
   {
-    // The device's first movement after the warp. A mouse moves the pointer from where the warp
-    // put it, so its report lies near the warp's point; a tablet, a touch screen, a remote desktop
-    // or xdotool report where they are, near where the pointer was before the warp (a good part of
-    // the screen away). The movement is taken from the nearer of the two; a device that reports
-    // positions is not warped again during this drag (it gains nothing from it).
-    x.warp = Warp::kNone;
-    const int warpX = x.warpRootX - (motion.rootX - motion.x);
-    const int warpY = x.warpRootY - (motion.rootY - motion.y);
-    if (SquaredDistance(motion.x, motion.y, x.preWarpX, x.preWarpY) <
-        SquaredDistance(motion.x, motion.y, warpX, warpY))
-    {
-      x.absoluteDevice = true;
-      x.lastX = x.preWarpX;
-      x.lastY = x.preWarpY;
-    }
-    else
-    {
-      x.lastX = warpX;
-      x.lastY = warpY;
-    }
+    // The user's movement, as the device made it (a warp makes none).
+    const DragMovement movement = x.pointer.Drag().TakeMotion(motion);
+    TakePosition(motion);
+    if (movement.moved)
+      OnMouseDrag(Units(x.lockX), Units(x.lockY), Units(static_cast<float>(movement.dx)),
+                  Units(static_cast<float>(movement.dy)), motion.mod);
+    return;
   }
-  // Each movement is taken from the position before it, as the device moved the pointer.
+  // Each movement is taken from the position before it.
   const int dx = motion.x - x.lastX;
   const int dy = motion.y - x.lastY;
   TakePosition(motion);
   if (x.leftDown || x.rightDown)
-  {
-    const int px = x.locked ? x.lockX : motion.x;
-    const int py = x.locked ? x.lockY : motion.y;
-    OnMouseDrag(Units(px), Units(py), Units(dx), Units(dy), motion.mod);
-  }
+    OnMouseDrag(Units(motion.x), Units(motion.y), Units(dx), Units(dy), motion.mod);
   else
     OnMouseMove(Units(motion.x), Units(motion.y), motion.mod);
 }
@@ -785,7 +702,7 @@ void IGraphicsLinux::EndLostPress()
   if (x.cursorHidden) HideMouseCursor(false, false);
 }
 
-float IGraphicsLinux::Units(int pixels) const
+float IGraphicsLinux::Units(float pixels) const
 {
-  return static_cast<float>(pixels) / GetTotalScale();
+  return pixels / GetTotalScale();
 }

@@ -9,7 +9,9 @@
 // arrive in device pixels and reach IGraphics in editor units; a second press of the left button
 // within kDoubleClickTimeMs and kDoubleClickDistancePx is a double click; wheel buttons 4 to 7 are
 // wheel steps (up and right positive). A drag follows the pointer's own path, alike from a mouse
-// and from a device that reports positions; a press whose release goes elsewhere (the window
+// and from a device that reports positions; while a knob hides and locks the pointer, each movement
+// is taken as the device made it, and a mouse's pointer is put back in the middle of its monitor
+// near the monitor's edges (X11PointerLock). A press whose release goes elsewhere (the window
 // hidden, the button released over another window) ends at the next frame tick. Keys come from the
 // window when it has the keyboard focus, which it takes while a text entry, menu or message box is
 // open and gives back to the host when they have closed (X11KeyboardFocus), and from the host
@@ -76,8 +78,6 @@ private:
   // During a press, each frame tick: the buttons as the server has them and whether the window can
   // be seen (a kPointerState for the dispatch).
   void CheckHeldPress();
-  // Whether the (hidden, locked) pointer is near an edge of the screen.
-  bool NearScreenEdge() const;
   // Fills the part of the window outside the editor with the panel colour; within: only there.
   void PaintOutsideEditor(const IRECTList* within);
   // Whether a left press is the second of a double click (and remembers it for the next).
@@ -87,7 +87,7 @@ private:
   // the pointer shows again where it is.
   void EndLostPress();
   // Device pixels as editor units.
-  float Units(int pixels) const;
+  float Units(float pixels) const;
   // Copies regions of the back buffer (device pixels) to the window.
   void Present(const IRECTList& pixelRects);
   void PresentDirty();

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
 namespace
 {
@@ -174,5 +175,33 @@ X11Event TranslateEvent(const XEvent& event)
   X11Event out = TranslateEventKind(event);
   out.serial = event.xany.serial;
   out.sent = event.xany.send_event != False;
+  return out;
+}
+
+X11Event TranslateRawMotion(const XEvent& event)
+{
+  const XIRawEvent& raw = *static_cast<const XIRawEvent*>(event.xcookie.data);
+  X11Event out;
+  out.kind = X11Event::Kind::kRawMotion;
+  out.time = raw.time;
+  out.serial = raw.serial;
+  out.sourceDevice = raw.sourceid;
+  // The values of the axes that moved, in the order of the axes.
+  const double* value = raw.valuators.values;
+  for (int axis = 0; axis < raw.valuators.mask_len * 8; ++axis)
+  {
+    if (!XIMaskIsSet(raw.valuators.mask, axis)) continue;
+    if (axis == 0)
+    {
+      out.rawHasX = true;
+      out.rawX = *value;
+    }
+    else if (axis == 1)
+    {
+      out.rawHasY = true;
+      out.rawY = *value;
+    }
+    ++value;
+  }
   return out;
 }

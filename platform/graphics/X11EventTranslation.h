@@ -34,6 +34,9 @@ struct X11Event
     kFocusIn,
     kFocusOut,
     kClientMessage, // messageType and data as sent (XEmbed talks this way)
+    // A pointing device's own report of a movement (XInput 2's raw motion), which the server sends
+    // just before the motion the device makes, with the same time and serial.
+    kRawMotion,
   };
 
   Kind kind = Kind::kNone;
@@ -58,6 +61,18 @@ struct X11Event
   IKeyPress key;                 // kKey
   unsigned long messageType = 0; // kClientMessage: the message's atom
   long data[5] = {};             // kClientMessage: its five 32-bit items
+  // kRawMotion: the device that moved, which of its first two axes (x, y) moved and by what as the
+  // server took it (offsets after acceleration, or positions), and whether the device's axes
+  // report positions (its axis mode: the window's dispatch asks the server, not the event).
+  int sourceDevice = 0;
+  bool rawHasX = false;
+  bool rawHasY = false;
+  double rawX = 0.0;
+  double rawY = 0.0;
+  bool sourceReportsPositions = false;
 };
 
 X11Event TranslateEvent(const union _XEvent& event);
+// An XInput 2 raw motion: a GenericEvent whose cookie's data the caller has fetched (XGetEventData)
+// and holds an XIRawEvent of type XI_RawMotion.
+X11Event TranslateRawMotion(const union _XEvent& event);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -225,4 +227,52 @@ TEST(X11EventTranslation, TheWindowsOwnFocusOnly)
   XEvent passedOn = message;
   passedOn.xany.send_event = True;
   EXPECT_TRUE(TranslateEvent(passedOn).sent);
+}
+
+TEST(X11EventTranslation, ADevicesRawMotionSaysWhichOfItsFirstTwoAxesMovedAndBy)
+{
+  // The server lists the values of the axes that moved only, in the order of the axes.
+  struct Case
+  {
+    const char* what;
+    std::vector<int> axes;
+    std::vector<double> values;
+    bool hasX, hasY;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"both", {0, 1}, {2.5, -10}, true, true, 2.5, -10},
+      {"down only", {1}, {7}, false, true, 0, 7},
+      {"across, with a wheel's axis", {0, 3}, {-4, 120}, true, false, -4, 0},
+      {"a pen's pressure only", {2}, {0.75}, false, false, 0, 0},
+      {"an axis past the first byte of the mask, then none of the two", {9}, {1}, false, false, 0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    unsigned char mask[2] = {};
+    for (const int axis : c.axes)
+      XISetMask(mask, axis);
+    std::vector<double> values = c.values;
+    XIRawEvent raw{};
+    raw.evtype = XI_RawMotion;
+    raw.serial = 321;
+    raw.time = 4000;
+    raw.sourceid = 11;
+    raw.valuators.mask_len = sizeof(mask);
+    raw.valuators.mask = mask;
+    raw.valuators.values = values.data();
+    XEvent event{};
+    event.xcookie.type = GenericEvent;
+    event.xcookie.evtype = XI_RawMotion;
+    event.xcookie.data = &raw;
+    const X11Event translated = TranslateRawMotion(event);
+    EXPECT_EQ(translated.kind, X11Event::Kind::kRawMotion) << c.what;
+    EXPECT_EQ(translated.time, 4000u) << c.what;
+    EXPECT_EQ(translated.serial, 321u) << c.what;
+    EXPECT_EQ(translated.sourceDevice, 11) << c.what;
+    EXPECT_EQ(translated.rawHasX, c.hasX) << c.what;
+    EXPECT_EQ(translated.rawHasY, c.hasY) << c.what;
+    EXPECT_EQ(translated.rawX, c.x) << c.what;
+    EXPECT_EQ(translated.rawY, c.y) << c.what;
+  }
 }

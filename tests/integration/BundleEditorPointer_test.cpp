@@ -1,10 +1,12 @@
 // The editor's pointer as users and hosts meet it, through the bundle: a knob drag follows the
 // pointer's path alike whether the device reports offsets (a mouse) or positions (a pen tablet, a
-// touch screen, a remote desktop, xdotool), slowly or quickly, also where the hidden pointer comes
-// near the screen's edge and is put back in the middle; a press whose release goes elsewhere (the
-// host's window hidden, the button released over another window) ends its gesture within a tick or
-// two; and a host window wider than the editor (as Ardour keeps its plug-in window) shows the
-// editor's panel beside it, never what was drawn there before.
+// touch screen, a remote desktop, xdotool), slowly or quickly, also where a mouse's hidden pointer
+// comes near the screen's edge and is put back in the middle, and where the pointer jumps into the
+// edge's margin and back (the knob goes as far as the jumps, no farther); a press whose release
+// goes elsewhere (the host's window hidden, the button released over another window) ends its
+// gesture within a tick or two; and a host window wider than the editor (as Ardour keeps its
+// plug-in window) shows the editor's panel beside it, never what was drawn there before. The same
+// on a desk of monitors: BundleEditorMonitors_test.cpp.
 #include "core/CorvelV2Params.h"
 #include "tests/integration/BundleEditorSession.h"
 #include "tools/EditorActions.h"
@@ -24,10 +26,10 @@ using corvelhost::PointerOffset;
 namespace
 {
 
-// The screen of the tests' X server is 1920 x 1200 (tests/support/XvfbDisplay.cpp) and the host's
-// window sits at its top left, so editor units at scale 1 are screen pixels. A hidden pointer is
-// put back in the middle of the screen when it comes within an eighth of the screen's height (150
-// pixels) of an edge.
+// The screen of the tests' X server is 1920 x 1200, one monitor (tests/support/XvfbDisplay.cpp),
+// and the host's window sits at its top left unless a test puts it elsewhere, so editor units at
+// scale 1 are screen pixels. A mouse's hidden pointer is put back in the middle of the monitor when
+// it comes within an eighth of the monitor's smaller side (150 pixels) of an edge.
 constexpr int kScreenHeight = 1200;
 constexpr int kEdgeMargin = kScreenHeight / 8;
 
@@ -56,27 +58,33 @@ protected:
 
   struct DragResult
   {
-    double highest = -1.0; // the highest value the host heard during the drag
-    double last = -1.0;    // the value after the release
+    double highest = -1.0; // the highest and lowest values the host heard during the drag
+    double lowest = 101.0;
+    double last = -1.0; // the value after the release
     int begins = 0;
     int ends = 0;
   };
 
-  // Press on "Slope" at 50, move along the path, release. Each drag presses at another point of
-  // the knob: two presses at one point in quick succession are a double click.
-  DragResult DragSlope(const std::vector<PointerOffset>& path, PointerMotion motion, MovePace pace)
+  // Press on "Slope" at 50 (with the modifier keys held until the release), move along the path,
+  // release. Each drag presses at another point of the knob: two presses at one point in quick
+  // succession are a double click.
+  DragResult DragSlope(const std::vector<PointerOffset>& path, PointerMotion motion, MovePace pace,
+                       unsigned modifiers = corvelhost::kNoModifier)
   {
     S().Set(kSlope, 50.0);
     S().TakeLines();
     std::string error;
     const Point press = NextPressPoint();
-    EXPECT_TRUE(S().Editor().Press(press.x, press.y, error)) << error;
+    EXPECT_TRUE(S().Editor().Press(press.x, press.y, error, modifiers)) << error;
     EXPECT_TRUE(S().Editor().MoveAlong(path, motion, pace, error)) << error;
     EXPECT_TRUE(S().Editor().Release(error)) << error;
     DragResult result;
     const std::vector<std::string> lines = S().TakeLines();
     for (const std::string& edit : BundleEditorSession::Edits(lines, "Slope"))
+    {
       result.highest = std::max(result.highest, std::atof(edit.c_str()));
+      result.lowest = std::min(result.lowest, std::atof(edit.c_str()));
+    }
     result.last = S().Get(kSlope);
     result.begins = static_cast<int>(std::count(lines.begin(), lines.end(), "begin \"Slope\""));
     result.ends = static_cast<int>(std::count(lines.begin(), lines.end(), "end \"Slope\""));
@@ -128,9 +136,10 @@ TEST_F(BundleEditorPointer, AKnobFollowsThePointersPathAlikeForOffsetsAndPositio
 
 TEST_F(BundleEditorPointer, ADragThatNearsTheScreensEdgeGoesOnAlikeForOffsetsAndPositions)
 {
-  // From the knob (258 pixels below the screen's top) to 18 pixels below it and back: the hidden
-  // pointer comes within the edge's margin, is put back in the middle of the screen, and the drag
-  // takes the movement up again from the device's next report, whichever kind of device.
+  // From the knob (258 pixels below the screen's top) to 18 pixels below it and back: a mouse's
+  // hidden pointer comes within the edge's margin and is put back in the middle of the screen, a
+  // device that reports positions goes where it says, and the drag takes each movement as the
+  // device made it.
   const std::vector<PointerOffset> path = Then(Steps(24, 0, -10), Steps(24, 0, 10));
   ASSERT_LT(kSlopeKnob.y - 240, kEdgeMargin);
   S().Open();
@@ -141,6 +150,52 @@ TEST_F(BundleEditorPointer, ADragThatNearsTheScreensEdgeGoesOnAlikeForOffsetsAnd
       const DragResult drag = DragSlope(path, motion, pace);
       EXPECT_NEAR(drag.highest, 50.0 + 240 * kSlopePerUnit, 0.05); // 73.6
       EXPECT_NEAR(drag.last, 50.0, 0.05);
+      EXPECT_EQ(drag.ends, 1);
+    }
+}
+
+TEST_F(BundleEditorPointer, AJumpIntoTheScreensEdgeMarginMovesTheKnobByTheJumpAndNoMore)
+{
+  // The report's case: a press on "Slope", 30 pixels up in steps of 3, one jump to a height near
+  // an edge of the screen, one back to 30 above the press, 30 down in steps of 3, release. Remote
+  // desktops merge movements into such jumps of positions; a mouse flicked as far reports one
+  // large offset. The editor lies where the report's did on its 1600 x 1000 screen (at 400,200):
+  // the press some 200 pixels left of the screen's middle and 40 above it. Shift (ten times finer)
+  // keeps the knob within its range along the jumps.
+  constexpr int kWindowX = 560;
+  constexpr int kWindowY = 300;
+  constexpr int kPressY = kWindowY + static_cast<int>(kSlopeKnob.y);
+  constexpr int kTurnY = kPressY - 30;
+  constexpr double kShiftedPerUnit = kSlopePerUnit / 10;
+  struct Jump
+  {
+    const char* what;
+    int toY; // screen pixels
+  };
+  const Jump jumps[] = {
+      {"into the bottom's margin", kScreenHeight - kEdgeMargin + 50},
+      {"into the top's margin", kEdgeMargin - 90},
+      {"short of the bottom's margin", kScreenHeight - kEdgeMargin - 50},
+  };
+  corvelhost::EditorOpenOptions options;
+  options.windowX = kWindowX;
+  options.windowY = kWindowY;
+  S().Open(options);
+  for (const PointerMotion motion : {PointerMotion::kRelative, PointerMotion::kAbsolute})
+    for (const Jump& jump : jumps)
+    {
+      SCOPED_TRACE(std::string(Name(motion)) + ", a jump " + jump.what);
+      const double jumpUnits = jump.toY - kTurnY;
+      const std::vector<PointerOffset> path =
+          Then(Then(Steps(10, 0, -3), {{0, jumpUnits}, {0, -jumpUnits}}), Steps(10, 0, 3));
+      const DragResult drag = DragSlope(path, motion, MovePace::kStepByStep, corvelhost::kShift);
+      // Up is more: the jump down goes below the start by the jump less the 30 up, the jump up
+      // above it by the 30 and the jump.
+      if (jumpUnits > 0)
+        EXPECT_NEAR(drag.lowest, 50.0 - (jumpUnits - 30) * kShiftedPerUnit, 0.005);
+      else
+        EXPECT_NEAR(drag.highest, 50.0 + (30 - jumpUnits) * kShiftedPerUnit, 0.005);
+      EXPECT_NEAR(drag.last, 50.0, 0.005);
       EXPECT_EQ(drag.ends, 1);
     }
 }

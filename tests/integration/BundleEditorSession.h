@@ -252,10 +252,14 @@ inline int DifferingPixels(const corvelhost::WindowImage& a, const corvelhost::W
 class BundleEditorTest : public testing::Test
 {
 protected:
+  // The private X server the editor opens on (its display name, "" with the reason in error):
+  // this process's Xvfb, unless a program's tests need another.
+  virtual std::string EnsureDisplay(std::string& error) { return corveltest::EnsureXvfbDisplay(&error); }
+
   void SetUp() override
   {
     std::string error;
-    ASSERT_FALSE(corveltest::EnsureXvfbDisplay(&error).empty()) << error;
+    ASSERT_FALSE(EnsureDisplay(error).empty()) << error;
     mSession = std::make_unique<BundleEditorSession>();
     ASSERT_TRUE(mSession->Loaded());
   }
