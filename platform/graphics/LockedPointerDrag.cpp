@@ -15,13 +15,6 @@ constexpr int kMinEdgeMarginPx = 16;
 // The server keeps a device's position in fractions of a pixel and the pointer's in whole ones.
 constexpr double kLandingSlackPx = 1.0;
 
-// Whether the server had read request serial when it made an event that carries eventSerial
-// (serials grow by one a request and wrap around).
-bool SerialReached(unsigned long eventSerial, unsigned long serial)
-{
-  return static_cast<long>(eventSerial - serial) >= 0;
-}
-
 double ClampInto(double value, int start, int length)
 {
   return length > 0 ? std::clamp(value, static_cast<double>(start), static_cast<double>(start + length - 1))

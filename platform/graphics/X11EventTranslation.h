@@ -73,6 +73,13 @@ struct X11Event
 };
 
 X11Event TranslateEvent(const union _XEvent& event);
+
+// Whether the server had read request serial when it made an event that carries eventSerial
+// (serials grow by one a request and wrap around).
+inline bool SerialReached(unsigned long eventSerial, unsigned long serial)
+{
+  return static_cast<long>(eventSerial - serial) >= 0;
+}
 // An XInput 2 raw motion: a GenericEvent whose cookie's data the caller has fetched (XGetEventData)
 // and holds an XIRawEvent of type XI_RawMotion.
 X11Event TranslateRawMotion(const union _XEvent& event);

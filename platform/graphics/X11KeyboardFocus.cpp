@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -171,14 +172,21 @@ bool X11KeyboardFocus::PointerInOwnTopLevel()
   return sameScreen && ours != 0 && child == ours;
 }
 
-bool X11KeyboardFocus::MayTakeFrom(unsigned long focus)
+std::optional<bool> X11KeyboardFocus::KeysReachOwnTopLevel(unsigned long focus)
 {
   // Keys go to the window under the pointer, or nowhere: the user types where the pointer is.
   if (focus == None || focus == PointerRoot) return PointerInOwnTopLevel();
+  if (focus == mWindow) return true;
   const unsigned long theirs = TopLevelOf(focus);
   const unsigned long ours = TopLevelOf(mWindow);
   const bool gone = X11ErrorTrap::TakeErrorCount(mDisplay) > 0; // a window went away meanwhile
-  return gone || theirs == 0 || ours == 0 || theirs == ours;
+  if (gone || theirs == 0 || ours == 0) return std::nullopt;
+  return theirs == ours;
+}
+
+bool X11KeyboardFocus::MayTakeFrom(unsigned long focus)
+{
+  return KeysReachOwnTopLevel(focus).value_or(true);
 }
 
 bool X11KeyboardFocus::FocusInOwnTopLevel()
@@ -187,13 +195,7 @@ bool X11KeyboardFocus::FocusInOwnTopLevel()
   Window focus = None;
   int revert = 0;
   XGetInputFocus(mDisplay, &focus, &revert);
-  if (focus == mWindow) return true;
-  if (focus == None) return false;
-  if (focus == PointerRoot) return PointerInOwnTopLevel();
-  const unsigned long theirs = TopLevelOf(focus);
-  const unsigned long ours = TopLevelOf(mWindow);
-  X11ErrorTrap::TakeErrorCount(mDisplay);
-  return theirs != 0 && theirs == ours;
+  return KeysReachOwnTopLevel(focus).value_or(false);
 }
 
 void X11KeyboardFocus::GiveBack(unsigned long eventTime)
@@ -254,7 +256,7 @@ void X11KeyboardFocus::AskToTakeFocus(unsigned long window, unsigned long time)
 
 bool X11KeyboardFocus::IsOlderThanTake(const X11Event& event) const
 {
-  return mTaken && static_cast<long>(event.serial - mTakeSerial) < 0;
+  return mTaken && !SerialReached(event.serial, mTakeSerial);
 }
 
 bool X11KeyboardFocus::Observe(const X11Event& event)

@@ -24,6 +24,8 @@
 // focus) is reported by Observe, so the editor can close what needed the keys.
 //
 // Threads: the host's UI thread (that of the window's connection).
+#include <optional>
+
 struct _XDisplay;
 struct X11Event;
 
@@ -64,8 +66,12 @@ private:
   // The server's time now, strictly later than after when it can be had within a short while
   // (after is the time of an event the server made, so its clock is there already).
   unsigned long ServerTimeAfter(unsigned long after);
-  // Whether the window may take the focus from where it is: from a window of its own top-level
-  // window, or, when keys go to the window under the pointer, while the pointer is in it.
+  // Whether keys that go to focus reach the window's own top-level window (any window in it, or,
+  // when keys go to the window under the pointer, the pointer in it); nothing when a window went
+  // away meanwhile and the window tree cannot tell.
+  std::optional<bool> KeysReachOwnTopLevel(unsigned long focus);
+  // Whether the window may take the focus from where it is: from its own top-level window, or when
+  // the tree cannot tell.
   bool MayTakeFrom(unsigned long focus);
   // The window's top-level window holds the pointer.
   bool PointerInOwnTopLevel();
