@@ -46,11 +46,13 @@ enum PointerModifier : unsigned
 
 // How the pointer reports its movement: by offsets, as a mouse does, or by positions, as a pen
 // tablet, a touch screen, a remote desktop or xdotool do (these do not know where a plug-in has
-// warped the pointer meanwhile).
+// warped the pointer meanwhile). Positions come from a device (XTEST's), or from a client that
+// warps the pointer there, as Debian's xdotool does for `mousemove`: no device reports those.
 enum class PointerMotion
 {
   kRelative,
   kAbsolute,
+  kWarped,
 };
 
 // Whether each step of a movement is handled by the view before the next is made (a slow hand) or

@@ -142,7 +142,10 @@ void EditorHost::MovePointer(int dx, int dy, PointerMotion motion)
   const int screen = DefaultScreen(mDisplay);
   mDeviceX = std::clamp(mDeviceX + dx, 0, DisplayWidth(mDisplay, screen) - 1);
   mDeviceY = std::clamp(mDeviceY + dy, 0, DisplayHeight(mDisplay, screen) - 1);
-  input.MoveTo(mDeviceX, mDeviceY);
+  if (motion == PointerMotion::kWarped)
+    XWarpPointer(mDisplay, None, RootWindow(mDisplay, screen), 0, 0, 0, 0, mDeviceX, mDeviceY);
+  else
+    input.MoveTo(mDeviceX, mDeviceY);
 }
 
 bool EditorHost::Drag(double x, double y, double dx, double dy, unsigned modifiers, std::string& error,

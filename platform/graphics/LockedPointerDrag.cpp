@@ -53,7 +53,9 @@ DragMovement LockedPointerDrag::TakeMotion(const X11Event& motion)
 {
   // A raw motion goes with the one motion that comes right after it, if any.
   const std::optional<RawReport> raw = std::exchange(mRaw, std::nullopt);
-  if (mWarpSerial && SerialReached(motion.serial, *mWarpSerial)) mWarpSerial.reset();
+  // A warp's motion comes before any motion the server made after it, so the first without a
+  // device's report since the editor's warp is that warp's.
+  const bool afterOwnWarp = mWarpSerial && SerialReached(motion.serial, *mWarpSerial);
   DragMovement movement;
   if (!mRawSerial || !SerialReached(motion.serial, *mRawSerial))
   {
@@ -82,7 +84,16 @@ DragMovement LockedPointerDrag::TakeMotion(const X11Event& motion)
       movement = {true, dx, dy};
     mLastMovedByOffsets = !positions;
   }
-  // Else a warp (the editor's or anyone's): it moves nothing.
+  else if (afterOwnWarp)
+    mWarpSerial.reset(); // the editor's warp: it moves nothing
+  else
+  {
+    // Another client put the pointer there (xdotool's mousemove warps it): a position, as a device's.
+    movement = {true, static_cast<double>(motion.rootX - mDeviceX),
+                static_cast<double>(motion.rootY - mDeviceY)};
+    mPositionsReported = true;
+    mLastMovedByOffsets = false;
+  }
   if (movement.moved)
   {
     mDeviceX = motion.rootX;

@@ -7,8 +7,9 @@
 // warped (by the editor or anyone else), and the server keeps it on its monitors. So each motion is
 // read together with the device's own report of it: XInput 2's raw motion, which the server sends
 // just before the motion the device makes (the same time and serial). A motion without one is a
-// warp, and moves nothing. A device reports offsets (a mouse: the pointer went from where it was by
-// them) or positions (a pen tablet, a touch screen, a remote desktop, xdotool: the pointer went
+// warp: the editor's own moves nothing; another client's (xdotool's mousemove warps the pointer)
+// is a position the user gave, as a device's. A device reports offsets (a mouse: the pointer went from where
+// it was by them) or positions (a pen tablet, a touch screen, a remote desktop, xdotool: the pointer went
 // there), and where the motion put the pointer shows which: an offset is taken as it is, a position
 // from the position the device reported before. So a drag never gains or loses a warp's distance.
 // When the motion fits both or neither (the server moved the pointer a way of its own: a barrier, a

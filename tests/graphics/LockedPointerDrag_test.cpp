@@ -200,7 +200,8 @@ TEST(LockedPointerDrag, PositionsCountFromTheDevicesLastPositionWhereverThePoint
 TEST(LockedPointerDrag, WarpsMoveNothingWhereverTheyLandAndAMotionDeliveredAfterOneKeepsItsOffset)
 {
   // A mouse 20 rows down into the larger monitor's bottom margin, warped; then what comes; then
-  // the mouse 3 right and 10 up.
+  // the mouse 3 right and 10 up. The editor's warp moves nothing; another client's (a tool that
+  // puts the pointer somewhere by warping it, as xdotool does) is a position the user gave.
   enum LateMotion
   {
     kNone,
@@ -237,23 +238,27 @@ TEST(LockedPointerDrag, WarpsMoveNothingWhereverTheyLandAndAMotionDeliveredAfter
       feed.Device(0, 20, 610, 970);
       fromX = 610, fromY = 970;
     }
+    // From the device's last position, wherever the editor's warp put the pointer.
+    int warpedByOtherX = 0, warpedByOtherY = 0;
     if (c.otherClientsWarp)
     {
+      warpedByOtherX = 100 - 610;
+      warpedByOtherY = 100 - (c.late != kNone ? 970 : 950);
       feed.Motion(100, 100);
       fromX = fromY = 100;
     }
     feed.Device(3, -10, fromX + 3, fromY - 10);
-    EXPECT_DOUBLE_EQ(feed.MovedX(), 3);
-    EXPECT_DOUBLE_EQ(feed.MovedY(), 20 + (c.late != kNone ? 20 : 0) - 10);
+    EXPECT_DOUBLE_EQ(feed.MovedX(), 3 + warpedByOtherX);
+    EXPECT_DOUBLE_EQ(feed.MovedY(), 20 + (c.late != kNone ? 20 : 0) - 10 + warpedByOtherY);
   }
 
   // A device's raw motion that made no motion of the pointer, then another client's warp with the
-  // same serial, later: the warp is not the device's.
+  // same serial, later: the warp is not the device's offset but a position of its own.
   DragFeed held(610, 1079);
   held.Raw(0, 10);
   held.Tick();
   held.Motion(610, 500);
-  EXPECT_DOUBLE_EQ(held.MovedY(), 0);
+  EXPECT_DOUBLE_EQ(held.MovedY(), 500 - 1079);
 }
 
 TEST(LockedPointerDrag, AMotionThatFitsNeitherReadingGoesByTheDevicesAxes)

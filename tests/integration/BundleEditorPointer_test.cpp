@@ -37,6 +37,11 @@ constexpr int kEdgeMargin = kScreenHeight / 8;
 constexpr double kSlopePerUnit = 100.0 / (4 * 254);
 constexpr uint32_t kPanel = 0x1C2026; // the editor's panel colour
 
+// A mouse's offsets, a device's positions, and positions a client puts the pointer at by warping
+// it (xdotool's mousemove): the drag follows each alike.
+constexpr PointerMotion kMotions[] = {PointerMotion::kRelative, PointerMotion::kAbsolute,
+                                      PointerMotion::kWarped};
+
 class BundleEditorPointer : public BundleEditorTest
 {
 protected:
@@ -52,7 +57,16 @@ protected:
   }
   static const char* Name(PointerMotion motion)
   {
-    return motion == PointerMotion::kAbsolute ? "absolute motion" : "relative motion";
+    switch (motion)
+    {
+    case PointerMotion::kRelative:
+      return "relative motion";
+    case PointerMotion::kAbsolute:
+      return "absolute motion";
+    case PointerMotion::kWarped:
+      return "positions by warps";
+    }
+    return "";
   }
   static const char* Name(MovePace pace) { return pace == MovePace::kAllAtOnce ? "fast" : "slow"; }
 
@@ -122,7 +136,7 @@ TEST_F(BundleEditorPointer, AKnobFollowsThePointersPathAlikeForOffsetsAndPositio
   // The path of the report: 60 units up and 90 down, in steps of 3.
   const std::vector<PointerOffset> path = Then(Steps(20, 0, -3), Steps(30, 0, 3));
   S().Open();
-  for (const PointerMotion motion : {PointerMotion::kRelative, PointerMotion::kAbsolute})
+  for (const PointerMotion motion : kMotions)
     for (const MovePace pace : {MovePace::kStepByStep, MovePace::kAllAtOnce})
     {
       SCOPED_TRACE(std::string(Name(motion)) + ", " + Name(pace));
@@ -143,7 +157,7 @@ TEST_F(BundleEditorPointer, ADragThatNearsTheScreensEdgeGoesOnAlikeForOffsetsAnd
   const std::vector<PointerOffset> path = Then(Steps(24, 0, -10), Steps(24, 0, 10));
   ASSERT_LT(kSlopeKnob.y - 240, kEdgeMargin);
   S().Open();
-  for (const PointerMotion motion : {PointerMotion::kRelative, PointerMotion::kAbsolute})
+  for (const PointerMotion motion : kMotions)
     for (const MovePace pace : {MovePace::kStepByStep, MovePace::kAllAtOnce})
     {
       SCOPED_TRACE(std::string(Name(motion)) + ", " + Name(pace));
@@ -181,7 +195,7 @@ TEST_F(BundleEditorPointer, AJumpIntoTheScreensEdgeMarginMovesTheKnobByTheJumpAn
   options.windowX = kWindowX;
   options.windowY = kWindowY;
   S().Open(options);
-  for (const PointerMotion motion : {PointerMotion::kRelative, PointerMotion::kAbsolute})
+  for (const PointerMotion motion : kMotions)
     for (const Jump& jump : jumps)
     {
       SCOPED_TRACE(std::string(Name(motion)) + ", a jump " + jump.what);
